@@ -1,0 +1,357 @@
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+
+#include "engine/action/ActionManager.h"
+#include "engine/base/EngineThread.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/Transition.h"
+
+namespace engine {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes still alive at exit talk to it from their destructors.
+    static Director* director = new Director();
+    return director;
+}
+
+Director::Director()
+    : _scheduler(new Scheduler()),
+      _actionManager(new ActionManager()),
+      _eventDispatcher(new EventDispatcher()),
+      _renderer(new Renderer(new NullRenderBackend())) {
+    _scheduler->setActionTick([this](float dt) { _actionManager->update(dt); });
+    _eventDispatcher->setSceneGraphRootProvider([this] { return getActiveScenes(); });
+    Renderer::setCurrent(_renderer);
+}
+
+// ---- view ----------------------------------------------------------------------------------------
+
+void Director::setFrameSize(const Size& pixels) {
+    if (pixels.width > 0 && pixels.height > 0) _frameSize = pixels;
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    if (width <= 0 || height <= 0) {
+        log("Director::setDesignResolutionSize: invalid size %f x %f", width, height);
+        return;
+    }
+    _designSize = Size(width, height);
+}
+
+float Director::getViewScale() const {
+    return std::min(_frameSize.width / _designSize.width, _frameSize.height / _designSize.height);
+}
+
+Rect Director::getViewportInPixels() const {
+    float scale = getViewScale();
+    float w = _designSize.width * scale, h = _designSize.height * scale;
+    return Rect((_frameSize.width - w) * 0.5f, (_frameSize.height - h) * 0.5f, w, h);
+}
+
+Vec2 Director::convertFramePixelToDesign(const Vec2& pixel) const {
+    Rect vp = getViewportInPixels();
+    float scale = getViewScale();
+    return Vec2((pixel.x - vp.origin.x) / scale, _designSize.height - (pixel.y - vp.origin.y) / scale);
+}
+
+void Director::setContentScaleFactor(float factor) {
+    if (factor > 0) _contentScaleFactor = factor;
+}
+
+FrameInfo Director::getFrameInfo() const {
+    FrameInfo info;
+    info.designSize = _designSize;
+    info.framePixels = _frameSize;
+    info.viewportPixels = getViewportInPixels();
+    return info;
+}
+
+// ---- scenes --------------------------------------------------------------------------------------
+
+Scene* Director::getRunningScene() const {
+    return _stack.empty() ? nullptr : _stack.back();
+}
+
+std::vector<Node*> Director::getActiveScenes() const {
+    if (_transition) return {_transition->getOutScene(), _transition->getInScene()};
+    if (_stack.empty()) return {};
+    return {_stack.back()};
+}
+
+void Director::enterScene(Scene* scene) {
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::exitScene(Scene* scene, bool cleanup) {
+    scene->onExitTransitionDidStart();
+    scene->onExit();
+    if (cleanup) scene->cleanup();
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director::runWithScene: scene is null");
+        return;
+    }
+    if (!_stack.empty()) {
+        log("Director::runWithScene: a scene is already running; replacing it");
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    _stack.push_back(scene);
+    if (auto* t = dynamic_cast<TransitionScene*>(scene)) {
+        beginTransition(t, nullptr, true);
+    } else {
+        enterScene(scene);
+    }
+}
+
+void Director::queueOp(OpKind kind, Scene* scene) {
+    if (scene) scene->retain();
+    _ops.push_back({kind, scene});
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (_stack.empty() && _ops.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    queueOp(OpKind::REPLACE, scene);
+}
+
+void Director::pushScene(Scene* scene) {
+    if (scene) queueOp(OpKind::PUSH, scene);
+}
+
+void Director::popScene() {
+    queueOp(OpKind::POP, nullptr);
+}
+void Director::popToRootScene() {
+    queueOp(OpKind::POP_TO_ROOT, nullptr);
+}
+
+void Director::replaceSceneClearingStack(Scene* scene) {
+    if (scene) queueOp(OpKind::REPLACE_CLEARING_STACK, scene);
+}
+
+void Director::processOps() {
+    // Only what was asked before this switch; a hook asking for another change waits a frame.
+    std::vector<Op> ops;
+    ops.swap(_ops);
+    for (const Op& op : ops) {
+        applyOp(op);
+        if (op.scene) op.scene->release();
+    }
+}
+
+void Director::beginTransition(TransitionScene* transition, Scene* outScene, bool replacing) {
+    transition->retain();
+    _transition = transition;
+    _transitionReplaces = replacing;
+    _transitionStartedThisFrame = true;
+    transition->start(outScene);
+    _eventDispatcher->setEnabled(false);
+    if (outScene) outScene->onExitTransitionDidStart();
+    transition->getInScene()->onEnter();
+}
+
+void Director::finishTransition() {
+    TransitionScene* t = _transition;
+    Scene* in = t->getInScene();
+    Scene* out = t->getOutScene();
+    if (out) {
+        out->onExit();
+        if (_transitionReplaces) out->cleanup();
+    }
+    // The transition stands on top of the stack; the new scene takes its place.
+    auto it = std::find(_stack.begin(), _stack.end(), static_cast<Scene*>(t));
+    in->retain();
+    if (it != _stack.end()) {
+        *it = in;
+        t->release();
+    } else {
+        _stack.push_back(in);
+    }
+    _transition = nullptr;
+    _eventDispatcher->setEnabled(true);
+    in->onEnterTransitionDidFinish();
+    t->release();
+}
+
+void Director::applyOp(const Op& op) {
+    if (_transition) finishTransition();
+    switch (op.kind) {
+        case OpKind::REPLACE_CLEARING_STACK:
+            // Covered scenes were exited when they were covered; they only need their clean-up.
+            while (_stack.size() > 1) {
+                Scene* covered = _stack.front();
+                _stack.erase(_stack.begin());
+                covered->cleanup();
+                covered->release();
+            }
+            [[fallthrough]];
+        case OpKind::REPLACE: {
+            Scene* old = getRunningScene();
+            if (auto* t = dynamic_cast<TransitionScene*>(op.scene)) {
+                t->retain();
+                if (old) {
+                    _stack.back() = t;
+                } else {
+                    _stack.push_back(t);
+                }
+                beginTransition(t, old, true);
+                ENGINE_SAFE_RELEASE(old);
+            } else {
+                if (old) exitScene(old, true);
+                op.scene->retain();
+                if (old) {
+                    _stack.back() = op.scene;
+                    old->release();
+                } else {
+                    _stack.push_back(op.scene);
+                }
+                enterScene(op.scene);
+            }
+            break;
+        }
+        case OpKind::PUSH: {
+            Scene* old = getRunningScene();
+            op.scene->retain();
+            _stack.push_back(op.scene);
+            if (auto* t = dynamic_cast<TransitionScene*>(op.scene)) {
+                beginTransition(t, old, false);
+            } else {
+                if (old) {
+                    old->onExitTransitionDidStart();
+                    old->onExit();
+                }
+                enterScene(op.scene);
+            }
+            break;
+        }
+        case OpKind::POP: {
+            if (_stack.size() < 2) {
+                log("Director::popScene: no scene below the running one");
+                break;
+            }
+            Scene* top = _stack.back();
+            _stack.pop_back();
+            exitScene(top, true);
+            top->release();
+            enterScene(_stack.back());
+            break;
+        }
+        case OpKind::POP_TO_ROOT: {
+            if (_stack.size() < 2) break;
+            Scene* top = _stack.back();
+            _stack.pop_back();
+            exitScene(top, true);
+            top->release();
+            while (_stack.size() > 1) {
+                Scene* covered = _stack.back();
+                _stack.pop_back();
+                covered->cleanup();
+                covered->release();
+            }
+            enterScene(_stack.back());
+            break;
+        }
+    }
+}
+
+// ---- loop ----------------------------------------------------------------------------------------
+
+void Director::mainLoop() {
+    mainLoop(static_cast<float>(_animationInterval));
+}
+
+void Director::mainLoop(float dt) {
+    if (_animationStopped) return;
+    float step = _nextDeltaTimeZero ? 0.0f : dt;
+    _nextDeltaTimeZero = false;
+
+    drainEngineThreadQueue();
+    if (!_paused) _scheduler->update(step);
+    processOps();
+    if (_transition && !_paused) {
+        if (_transitionStartedThisFrame) {
+            _transitionStartedThisFrame = false;
+        } else if (_transition->tick(step)) {
+            finishTransition();
+        }
+    }
+    drawScene();
+    AutoreleasePool::getInstance()->drain();
+    ++_totalFrames;
+    _gameTime += dt;
+    if (_afterFrame) _afterFrame();
+}
+
+void Director::drawScene() {
+    _renderer->beginFrame(getFrameInfo());
+    if (Scene* scene = getRunningScene()) scene->visit(_renderer, AffineTransform::IDENTITY, 0);
+    _renderer->render();
+    _renderer->endFrame();
+}
+
+void Director::pause() {
+    _paused = true;
+}
+
+void Director::resume() {
+    if (!_paused) return;
+    _paused = false;
+    _nextDeltaTimeZero = true;
+}
+
+void Director::stopAnimation() {
+    _animationStopped = true;
+}
+
+void Director::startAnimation() {
+    if (!_animationStopped) return;
+    _animationStopped = false;
+    _nextDeltaTimeZero = true;
+}
+
+void Director::reset() {
+    for (const Op& op : _ops)
+        ENGINE_SAFE_RELEASE(op.scene);
+    _ops.clear();
+    if (_transition) finishTransition();
+    if (!_stack.empty()) {
+        Scene* top = _stack.back();
+        top->onExitTransitionDidStart();
+        top->onExit();
+    }
+    while (!_stack.empty()) {
+        Scene* scene = _stack.back();
+        _stack.pop_back();
+        scene->cleanup();
+        scene->release();
+    }
+    _actionManager->removeAllActions();
+    _scheduler->unscheduleAll();
+    _eventDispatcher->removeAllEventListeners();
+    _eventDispatcher->setEnabled(true);
+    drainEngineThreadQueue();
+    AutoreleasePool::getInstance()->drain();
+    _paused = false;
+    _animationStopped = false;
+    _nextDeltaTimeZero = false;
+    _totalFrames = 0;
+    _gameTime = 0.0;
+    _afterFrame = nullptr;
+}
+
+}  // namespace engine

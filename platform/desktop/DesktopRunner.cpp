@@ -1,0 +1,303 @@
+#include "DesktopRunner.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <unordered_map>
+
+#include "engine/base/Application.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace desktop {
+
+namespace {
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+std::string executableDir() {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return ".";
+    buffer[n] = '\0';
+    return engine::FileUtils::directoryOf(buffer);
+}
+
+std::string findResources(const std::string& given) {
+    if (!given.empty()) return engine::FileUtils::isDirectory(given) ? given : "";
+    std::string exe = executableDir();
+    for (const char* candidate : {"Resources", "../Resources", "../share/quorridor/Resources"}) {
+        std::string dir = exe + candidate;
+        if (engine::FileUtils::isDirectory(dir)) return dir;
+    }
+    return "";
+}
+
+std::string jsonEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+DesktopRunner::DesktopRunner(Options options) : _options(std::move(options)) {}
+
+bool DesktopRunner::setUpFiles(const Options& options, std::string& error) {
+    std::string resources = findResources(options.resourcesDir);
+    if (resources.empty()) {
+        error = options.resourcesDir.empty() ? "cannot find the game's Resources folder (try --resources DIR)"
+                                             : "no folder " + options.resourcesDir;
+        return false;
+    }
+    auto* files = engine::FileUtils::getInstance();
+    files->setResourceRoot(resources);
+    std::string data = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    if (!engine::FileUtils::createDirectories(data)) {
+        error = "cannot create the data folder " + data;
+        return false;
+    }
+    files->setWritablePath(data);
+    return true;
+}
+
+std::string DesktopRunner::reportLine() {
+    auto* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    const auto& report = engine::Application::runReport();
+    char time[32];
+    std::snprintf(time, sizeof time, "%.4f", director->getGameTime());
+    std::string t = time;
+    while (t.size() > 1 && t.back() == '0')
+        t.pop_back();
+    if (t.back() == '.') t += '0';
+    return "{\"scene\":\"" + jsonEscape(scene ? scene->getDescription() : "none") +
+           "\",\"level\":" + std::to_string(report.level) + ",\"outcome\":\"" + jsonEscape(report.outcome) +
+           "\",\"time\":" + t + ",\"frames\":" + std::to_string(director->getTotalFrames()) + "}";
+}
+
+int DesktopRunner::run(engine::Application& app) {
+    engine::Application::launchOptions() = _options.launch;
+    if (!_options.replayFile.empty()) {
+        std::string error;
+        if (!_replay.load(_options.replayFile, error)) {
+            std::fprintf(stderr, "quorridor: bad replay %s:\n%s", _options.replayFile.c_str(), error.c_str());
+            return 2;
+        }
+        _hasReplay = true;
+    }
+    if (!_options.recordFile.empty() && !_recorder.open(_options.recordFile)) {
+        std::fprintf(stderr, "quorridor: cannot write %s\n", _options.recordFile.c_str());
+        return 2;
+    }
+    auto* director = engine::Director::getInstance();
+    director->setFrameSize(engine::Size(float(_options.windowWidth), float(_options.windowHeight)));
+    app.initGLContextAttrs();
+    int code = _options.headless ? runHeadless(app) : runWindow(app);
+    if (_options.report && code == 0) std::printf("%s\n", reportLine().c_str());
+    finish();
+    return code;
+}
+
+void DesktopRunner::finish() {
+    _recorder.close();
+    engine::Director::getInstance()->reset();
+    engine::UserDefault::destroyInstance();
+}
+
+void DesktopRunner::feedReplay(long frame) {
+    if (!_hasReplay) return;
+    for (const TouchEvent& e : _replay.eventsForFrame(frame))
+        deliverTouch(e);
+}
+
+int DesktopRunner::runHeadless(engine::Application& app) {
+    long limit = frameLimit(_options);
+    if (limit < 0 && _hasReplay) limit = _replay.lastFrame() + 120;
+    if (limit < 0) {
+        std::fprintf(stderr, "quorridor: --headless needs --frames N, --seconds S or --replay FILE\n");
+        return 2;
+    }
+    if (!app.applicationDidFinishLaunching()) return 1;
+    auto* director = engine::Director::getInstance();
+    for (long frame = 0; frame < limit; ++frame) {
+        feedReplay(frame);
+        director->mainLoop(kFrameTime);
+    }
+    return 0;
+}
+
+int DesktopRunner::runWindow(engine::Application& app) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "quorridor: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    const auto& attrs = engine::Application::getGLContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    auto* director = engine::Director::getInstance();
+    std::string title = director->getViewName().empty() ? "Quorridor" : director->getViewName();
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          _options.windowWidth, _options.windowHeight, flags);
+    if (!window) {
+        std::fprintf(stderr, "quorridor: cannot open a window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    auto framePixels = [&] {
+        int w = 0, h = 0;
+        if (sdlRenderer) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+        if (w <= 0 || h <= 0) SDL_GetWindowSize(window, &w, &h);
+        return engine::Size(float(w), float(h));
+    };
+    director->setFrameSize(framePixels());
+
+    if (!app.applicationDidFinishLaunching()) {
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    SDL_SetWindowTitle(window,
+                       director->getViewName().empty() ? "Quorridor" : director->getViewName().c_str());
+
+    long limit = frameLimit(_options);
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 period = frequency / 60;
+    Uint64 deadline = SDL_GetPerformanceCounter() + period;
+    bool mouseDown = false;
+    bool background = false;
+    std::unordered_map<SDL_FingerID, int> fingers;
+    int nextFinger = 1;
+    auto windowToDesign = [&](float x, float y) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        engine::Size px = framePixels();
+        return director->convertFramePixelToDesign(engine::Vec2(x * px.width / ww, y * px.height / wh));
+    };
+    auto send = [&](long frame, TouchEvent e) {
+        deliverTouch(e);
+        _recorder.record(frame, e);
+    };
+
+    bool running = true;
+    for (long frame = 0; running && (limit < 0 || frame < limit); ++frame) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        director->setFrameSize(framePixels());
+                    if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) {
+                        background = true;
+                        app.applicationDidEnterBackground();
+                    }
+                    if ((ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                         ev.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                        background) {
+                        background = false;
+                        app.applicationWillEnterForeground();
+                    }
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown) {
+                        mouseDown = false;
+                        send(frame, {TouchEvent::Kind::CANCEL, engine::Vec2(), 0});
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_F11) {
+                        bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                    mouseDown = true;
+                    send(frame,
+                         {TouchEvent::Kind::DOWN, windowToDesign(float(ev.button.x), float(ev.button.y)), 0});
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
+                    send(frame,
+                         {TouchEvent::Kind::MOVE, windowToDesign(float(ev.motion.x), float(ev.motion.y)), 0});
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT ||
+                        !mouseDown)
+                        break;
+                    mouseDown = false;
+                    send(frame,
+                         {TouchEvent::Kind::UP, windowToDesign(float(ev.button.x), float(ev.button.y)), 0});
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    int ww = 1, wh = 1;
+                    SDL_GetWindowSize(window, &ww, &wh);
+                    engine::Vec2 p = windowToDesign(ev.tfinger.x * ww, ev.tfinger.y * wh);
+                    if (ev.type == SDL_FINGERDOWN) {
+                        fingers[ev.tfinger.fingerId] = nextFinger++;
+                        send(frame, {TouchEvent::Kind::DOWN, p, fingers[ev.tfinger.fingerId]});
+                    } else {
+                        auto it = fingers.find(ev.tfinger.fingerId);
+                        if (it == fingers.end()) break;
+                        bool up = ev.type == SDL_FINGERUP;
+                        send(frame, {up ? TouchEvent::Kind::UP : TouchEvent::Kind::MOVE, p, it->second});
+                        if (up) fingers.erase(it);
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        if (!running) break;
+        feedReplay(frame);
+        director->mainLoop(kFrameTime);
+        if (sdlRenderer) {
+            SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+            SDL_RenderClear(sdlRenderer);
+            SDL_RenderPresent(sdlRenderer);
+        }
+        // Exactly 60 frames a second whatever the display does; a late frame is not caught up.
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (now < deadline) {
+            SDL_Delay(static_cast<Uint32>((deadline - now) * 1000 / frequency));
+            while (SDL_GetPerformanceCounter() < deadline) {
+            }
+            deadline += period;
+        } else {
+            deadline = now + period;
+        }
+    }
+    if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+}  // namespace desktop

@@ -1,0 +1,162 @@
+#include "Replay.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Director.h"
+
+namespace desktop {
+
+namespace {
+Replay::Expander& expander() {
+    static Replay::Expander e;
+    return e;
+}
+
+bool readNumber(std::istringstream& in, double& out) {
+    std::string word;
+    if (!(in >> word)) return false;
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return end && *end == '\0';
+}
+}  // namespace
+
+void Replay::setExpander(Expander e) {
+    expander() = std::move(e);
+}
+
+bool Replay::parse(const std::string& text, std::string& error) {
+    _steps.clear();
+    _next = 0;
+    _expanded.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    long previousFrame = 0;
+    std::string problems;
+    while (std::getline(lines, line)) {
+        ++number;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream in(line);
+        std::string frameWord;
+        if (!(in >> frameWord)) continue;  // blank or comment
+        char* end = nullptr;
+        long frame = std::strtol(frameWord.c_str(), &end, 10);
+        std::string verb;
+        if (!end || *end != '\0' || frame < 0 || !(in >> verb)) {
+            problems += "line " + std::to_string(number) + ": expected FRAME VERB ...\n";
+            continue;
+        }
+        int wanted = 2;
+        if (verb != "down" && verb != "move" && verb != "up" && verb != "cancel" && verb != "swap" &&
+            verb != "turn") {
+            problems += "line " + std::to_string(number) + ": unknown verb '" + verb + "'\n";
+            continue;
+        }
+        ReplayStep step{frame, verb, {}, number};
+        bool ok = true;
+        for (int k = 0; k < wanted && ok; ++k) {
+            double v = 0;
+            ok = readNumber(in, v);
+            step.arguments.push_back(v);
+        }
+        std::string extra;
+        if (!ok || (in >> extra)) {
+            problems += "line " + std::to_string(number) + ": '" + verb + "' takes two numbers\n";
+            continue;
+        }
+        if (frame < previousFrame) {
+            problems += "line " + std::to_string(number) + ": frames must not go backwards\n";
+            continue;
+        }
+        previousFrame = frame;
+        _steps.push_back(step);
+    }
+    if (!problems.empty()) {
+        error = problems;
+        _steps.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Replay::load(const std::string& path, std::string& error) {
+    std::string text;
+    if (!engine::FileUtils::readFile(path, text)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return parse(text, error);
+}
+
+std::vector<TouchEvent> Replay::eventsForFrame(long frame) {
+    std::vector<TouchEvent> out;
+    while (_next < _steps.size() && _steps[_next].frame <= frame) {
+        const ReplayStep& s = _steps[_next++];
+        if (s.verb == "swap" || s.verb == "turn") {
+            if (!expander() || !expander()(s, _expanded))
+                engine::log("Replay: line %d: '%s' cannot be played here (no play scene or no such room)",
+                            s.line, s.verb.c_str());
+            continue;
+        }
+        TouchEvent e{TouchEvent::Kind::DOWN, engine::Vec2(float(s.arguments[0]), float(s.arguments[1])), 0};
+        if (s.verb == "move") e.kind = TouchEvent::Kind::MOVE;
+        if (s.verb == "up") e.kind = TouchEvent::Kind::UP;
+        if (s.verb == "cancel") e.kind = TouchEvent::Kind::CANCEL;
+        _expanded.emplace(s.frame, e);
+    }
+    auto range = _expanded.equal_range(frame);
+    for (auto it = range.first; it != range.second; ++it)
+        out.push_back(it->second);
+    _expanded.erase(_expanded.begin(), range.second);
+    return out;
+}
+
+bool Recorder::open(const std::string& path) {
+    _path = path;
+    _text = "# Quorridor touches: FRAME down|move|up|cancel X Y (design points)\n";
+    return engine::FileUtils::writeFileAtomically(_path, _text);
+}
+
+void Recorder::record(long frame, const TouchEvent& e) {
+    if (_path.empty()) return;
+    static const char* verbs[] = {"down", "move", "up", "cancel"};
+    char line[96];
+    std::snprintf(line, sizeof line, "%ld %s %.2f %.2f\n", frame, verbs[static_cast<int>(e.kind)], e.point.x,
+                  e.point.y);
+    _text += line;
+}
+
+bool Recorder::close() {
+    if (_path.empty()) return true;
+    bool ok = engine::FileUtils::writeFileAtomically(_path, _text);
+    _path.clear();
+    return ok;
+}
+
+void deliverTouch(const TouchEvent& e) {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    std::vector<int> ids{e.finger};
+    std::vector<engine::Vec2> points{e.point};
+    switch (e.kind) {
+        case TouchEvent::Kind::DOWN:
+            dispatcher->handleTouchesBegin(ids, points);
+            break;
+        case TouchEvent::Kind::MOVE:
+            dispatcher->handleTouchesMove(ids, points);
+            break;
+        case TouchEvent::Kind::UP:
+            dispatcher->handleTouchesEnd(ids, points);
+            break;
+        case TouchEvent::Kind::CANCEL:
+            dispatcher->handleTouchesCancel(ids, points);
+            break;
+    }
+}
+
+}  // namespace desktop

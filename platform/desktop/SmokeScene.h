@@ -1,0 +1,32 @@
+#pragma once
+// The first scene until the game's menu exists: a few coloured squares that move, and a square that
+// follows the finger, exercising nodes, scheduling and touches in the window and headless.
+
+#include "engine/base/Application.h"
+#include "engine/scene/Scene.h"
+
+namespace desktop {
+
+class SmokeScene : public engine::Layer {
+public:
+    static engine::Scene* createScene();
+    static SmokeScene* create();
+    bool init() override;
+    void update(float dt) override;
+    int touchesSeen() const { return _touches; }
+
+private:
+    engine::Node* _follower = nullptr;
+    engine::Node* _spinner = nullptr;
+    float _time = 0.0f;
+    int _touches = 0;
+};
+
+class SmokeApp : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+};
+
+}  // namespace desktop
