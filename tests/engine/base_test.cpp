@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "EngineTestSupport.h"
+#include "engine/base/Base64.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/base/Value.h"
+#include "engine/base/Vector.h"
+
+using namespace engine;
+
+namespace {
+
+class Probe : public Ref {
+public:
+    explicit Probe(int* destroyed) : _destroyed(destroyed) {}
+    ~Probe() override { ++*_destroyed; }
+    static Probe* create(int* destroyed) {
+        auto* p = new Probe(destroyed);
+        p->autorelease();
+        return p;
+    }
+
+private:
+    int* _destroyed;
+};
+
+TEST(AutoreleasePool, ObjectLivesExactlyUntilTheDrain) {
+    int destroyed = 0;
+    Probe* kept = Probe::create(&destroyed);
+    Probe::create(&destroyed);
+    kept->retain();
+    EXPECT_EQ(destroyed, 0);
+    AutoreleasePool::getInstance()->drain();
+    EXPECT_EQ(destroyed, 1) << "the unretained object goes at the drain, the retained one stays";
+    kept->release();
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST(RetainingVector, CopiesRetainAndErasingReleases) {
+    int destroyed = 0;
+    Vector<Probe*> list;
+    Probe* a = Probe::create(&destroyed);
+    Probe* b = Probe::create(&destroyed);
+    list.pushBack(a);
+    list.pushBack(b);
+    {
+        Vector<Probe*> copy = list;
+        EXPECT_EQ(a->getReferenceCount(), 3u);  // pool + list + copy
+    }
+    AutoreleasePool::getInstance()->drain();
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(list.getIndex(b), 1);
+    list.eraseObject(a);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(list.contains(a));
+    list.insert(0, Probe::create(&destroyed));
+    AutoreleasePool::getInstance()->drain();
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.at(1), b);
+    list.clear();
+    EXPECT_EQ(destroyed, 3);
+}
+
+TEST(Value, TextConversionsOfMapProperties) {
+    struct Case {
+        const char* text;
+        bool asBool;
+        int asInt;
+        float asFloat;
+    };
+    const Case cases[] = {
+        {"false", false, 0, 0.0f},  {"0", false, 0, 0.0f},    {"", false, 0, 0.0f},
+        {"true", true, 0, 0.0f},    {"1", true, 1, 1.0f},     {"90.7", true, 90, 90.7f},
+        {"-450", true, -450, -450}, {" 12abc", true, 12, 12},
+    };
+    for (const Case& c : cases) {
+        Value v(c.text);
+        EXPECT_EQ(v.asBool(), c.asBool) << c.text;
+        EXPECT_EQ(v.asInt(), c.asInt) << c.text;
+        EXPECT_FLOAT_EQ(v.asFloat(), c.asFloat) << c.text;
+    }
+    ValueMap map;
+    map["ROOM_TYPE"] = Value(3);
+    EXPECT_TRUE(hasKey(map, "ROOM_TYPE"));
+    EXPECT_TRUE(valueForKey(map, "missing").isNull());
+    Value copy(map);
+    EXPECT_EQ(copy.asValueMap().at("ROOM_TYPE").asString(), "3");
+}
+
+TEST(Geometry, EdgesCountAndAnglesAreCounterClockwise) {
+    Rect a(0, 0, 10, 10), touching(10, 0, 5, 5), apart(10.5f, 0, 5, 5);
+    EXPECT_TRUE(a.intersectsRect(touching));
+    EXPECT_FALSE(a.intersectsRect(apart));
+    EXPECT_TRUE(a.containsPoint(Vec2(10, 10)));
+    EXPECT_FALSE(a.containsPoint(Vec2(10.01f, 5)));
+    EXPECT_NEAR(Vec2(1, 0).getAngle(Vec2(0, 1)), 1.5707963f, 1e-6f);
+    EXPECT_NEAR(Vec2(0, 1).getAngle(Vec2(1, 0)), -1.5707963f, 1e-6f);
+    EXPECT_EQ(Vec2(1, 0).getAngle(Vec2(2, 0)), 0.0f);
+    Vec2 turned = Vec2(2, 1).rotateByAngle(Vec2(1, 1), 1.5707963f);
+    EXPECT_NEAR(turned.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(turned.y, 2.0f, 1e-5f);
+}
+
+TEST(Base64, RoundTripAndRejectsBadText) {
+    const std::string samples[] = {"",     "f",     "fo",     "foo",
+                                   "foob", "fooba", "foobar", std::string("\0\xff\x10", 3)};
+    const std::string encoded[] = {"", "Zg==", "Zm8=", "Zm9v", "Zm9vYg==", "Zm9vYmE=", "Zm9vYmFy", "AP8Q"};
+    for (size_t i = 0; i < std::size(samples); ++i) {
+        EXPECT_EQ(base64Encode(samples[i]), encoded[i]);
+        std::vector<unsigned char> back;
+        ASSERT_TRUE(base64Decode(encoded[i], back));
+        EXPECT_EQ(std::string(back.begin(), back.end()), samples[i]);
+    }
+    for (const char* bad : {"Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "=Zg="}) {
+        unsigned char* out = reinterpret_cast<unsigned char*>(1);
+        EXPECT_EQ(base64Decode(reinterpret_cast<const unsigned char*>(bad), unsigned(strlen(bad)), &out), 0)
+            << bad;
+        EXPECT_EQ(out, nullptr);
+    }
+}
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quorridor-store-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _dir = pattern;
+        _path = _dir + "/UserDefault.xml";
+    }
+    void TearDown() override { std::system(("rm -rf '" + _dir + "'").c_str()); }
+    std::string _dir, _path;
+};
+
+TEST_F(UserDefaultTest, ValuesSurviveARestartWithoutFlush) {
+    {
+        UserDefault store(_path);
+        EXPECT_TRUE(store.getBoolForKey("isSoundOn", true));
+        store.setBoolForKey("TUTORIAL_1", true);
+        store.setBoolForKey("isFirstTime", false);
+        // no flush: the process could die here
+    }
+    UserDefault reopened(_path);
+    EXPECT_TRUE(reopened.getBoolForKey("TUTORIAL_1", false));
+    EXPECT_FALSE(reopened.getBoolForKey("isFirstTime", true));
+    EXPECT_TRUE(reopened.getBoolForKey("isMusicOn", true));
+}
+
+TEST_F(UserDefaultTest, CrashBetweenWritingAndRenamingKeepsTheOldValues) {
+    {
+        UserDefault store(_path);
+        store.setBoolForKey("isMusicOn", false);
+    }
+    // A crash while the next version was being written leaves a half temporary file beside it.
+    std::ofstream(_path + ".tmp") << "<?xml version=\"1.0\"?><userDefault><bool key=\"isMusicOn\" val";
+    UserDefault afterCrash(_path);
+    EXPECT_FALSE(afterCrash.getBoolForKey("isMusicOn", true));
+    afterCrash.setBoolForKey("isSoundOn", false);
+    UserDefault again(_path);
+    EXPECT_FALSE(again.getBoolForKey("isMusicOn", true));
+    EXPECT_FALSE(again.getBoolForKey("isSoundOn", true));
+}
+
+TEST_F(UserDefaultTest, UnreadableFileIsKeptAsideAndDefaultsApply) {
+    std::ofstream(_path) << "not xml at all";
+    LogCapture logs;
+    UserDefault store(_path);
+    EXPECT_TRUE(logs.contains("cannot be read"));
+    EXPECT_TRUE(store.getBoolForKey("isSoundOn", true));
+    store.setBoolForKey("isSoundOn", false);
+    std::string kept;
+    ASSERT_TRUE(FileUtils::readFile(_path + ".unreadable-1", kept));
+    EXPECT_EQ(kept, "not xml at all");
+}
+
+class FileSearchTest : public enginetest::EngineTest {};
+
+TEST_F(FileSearchTest, FirstSearchPathWinsAndRootComesLast) {
+    auto* files = FileUtils::getInstance();
+    files->setSearchPaths({"search/first", "search/second"});
+    EXPECT_EQ(files->fullPathForFilename("both.txt"), enginetest::fixture("search/first/both.txt"));
+    EXPECT_EQ(files->fullPathForFilename("second_only.txt"),
+              enginetest::fixture("search/second/second_only.txt"));
+    EXPECT_EQ(files->fullPathForFilename("root_only.txt"), enginetest::fixture("root_only.txt"));
+    EXPECT_EQ(files->fullPathForFilename("absent.txt"), "");
+    EXPECT_EQ(files->getStringFromFile("both.txt"), "first\n");
+    EXPECT_EQ(FileUtils::fullPathFromRelativeFile("page.png", "/a/b/font.fnt"), "/a/b/page.png");
+}
+
+}  // namespace
