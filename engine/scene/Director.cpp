@@ -197,7 +197,7 @@ void Director::applyOp(const Op& op) {
                 Scene* covered = _stack.front();
                 _stack.erase(_stack.begin());
                 covered->cleanup();
-                covered->release();
+                covered->autorelease();
             }
             [[fallthrough]];
         case OpKind::REPLACE: {
@@ -216,7 +216,7 @@ void Director::applyOp(const Op& op) {
                 op.scene->retain();
                 if (old) {
                     _stack.back() = op.scene;
-                    old->release();
+                    old->autorelease();
                 } else {
                     _stack.push_back(op.scene);
                 }
@@ -247,7 +247,7 @@ void Director::applyOp(const Op& op) {
             Scene* top = _stack.back();
             _stack.pop_back();
             exitScene(top, true);
-            top->release();
+            top->autorelease();
             enterScene(_stack.back());
             break;
         }
@@ -256,12 +256,12 @@ void Director::applyOp(const Op& op) {
             Scene* top = _stack.back();
             _stack.pop_back();
             exitScene(top, true);
-            top->release();
+            top->autorelease();
             while (_stack.size() > 1) {
                 Scene* covered = _stack.back();
                 _stack.pop_back();
                 covered->cleanup();
-                covered->release();
+                covered->autorelease();
             }
             enterScene(_stack.back());
             break;

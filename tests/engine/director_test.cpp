@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "engine/base/EngineThread.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+std::vector<std::string> hooks;
+
+// A scene that writes its lifecycle hooks into `hooks` as "name:hook".
+class Probe : public Scene {
+public:
+    static Probe* create(const std::string& name) {
+        auto* s = new Probe();
+        s->_label = name;
+        s->init();
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        hooks.push_back(_label + ":enter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Scene::onEnterTransitionDidFinish();
+        hooks.push_back(_label + ":entered");
+        if (onEntered) onEntered();
+    }
+    void onExitTransitionDidStart() override {
+        Scene::onExitTransitionDidStart();
+        hooks.push_back(_label + ":exitStart");
+    }
+    void onExit() override {
+        Scene::onExit();
+        hooks.push_back(_label + ":exit");
+    }
+    void cleanup() override {
+        Scene::cleanup();
+        hooks.push_back(_label + ":cleanup");
+    }
+    ~Probe() override { hooks.push_back(_label + ":destroyed"); }
+    std::function<void()> onEntered;
+
+private:
+    std::string _label;
+};
+
+class DirectorTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        hooks.clear();
+    }
+    Director* director() { return Director::getInstance(); }
+};
+
+TEST_F(DirectorTest, ReplaceWithoutTransitionIsDeferredAndRunsHooksInOrder) {
+    Probe* a = Probe::create("a");
+    director()->runWithScene(a);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"a:enter", "a:entered"}));
+    hooks.clear();
+
+    director()->replaceScene(Probe::create("b"));
+    EXPECT_EQ(director()->getRunningScene(), a) << "the switch waits for the frame's switch point";
+    EXPECT_TRUE(hooks.empty());
+    runFrames(1);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"a:exitStart", "a:exit", "a:cleanup", "b:enter", "b:entered",
+                                               "a:destroyed"}));
+}
+
+TEST_F(DirectorTest, FadeRunsHooksAtStartAndEndWithTouchesOffInBetween) {
+    director()->runWithScene(Probe::create("a"));
+    hooks.clear();
+    auto* dispatcher = director()->getEventDispatcher();
+    bool dispatcherOnAtEntered = false;
+    Probe* b = Probe::create("b");
+    b->onEntered = [&] { dispatcherOnAtEntered = dispatcher->isEnabled(); };
+    director()->replaceScene(TransitionFade::create(0.5f, b));
+    runFrames(1);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"a:exitStart", "b:enter"}));
+    EXPECT_FALSE(dispatcher->isEnabled());
+    hooks.clear();
+    runFrames(29);
+    EXPECT_TRUE(hooks.empty()) << "a 0.5 s fade started on frame 1 ends 30 frames later";
+    runFrames(1);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"a:exit", "a:cleanup", "b:entered", "a:destroyed"}));
+    EXPECT_TRUE(dispatcherOnAtEntered) << "queued events flushed in the entry hook must be deliverable";
+    EXPECT_EQ(director()->getRunningScene(), b);
+}
+
+TEST_F(DirectorTest, ZeroSecondFadeStillRunsEveryHookWithinTwoFrames) {
+    director()->runWithScene(Probe::create("a"));
+    hooks.clear();
+    director()->replaceScene(TransitionFade::create(0.0f, Probe::create("b")));
+    runFrames(2);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"a:exitStart", "b:enter", "a:exit", "a:cleanup", "b:entered",
+                                               "a:destroyed"}));
+}
+
+TEST_F(DirectorTest, PushKeepsTheCoveredSceneAliveAndPopEntersItAgain) {
+    Probe* a = Probe::create("a");
+    director()->runWithScene(a);
+    hooks.clear();
+    director()->pushScene(TransitionFade::create(0.2f, Probe::create("pause")));
+    runFrames(20);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"a:exitStart", "pause:enter", "a:exit", "pause:entered"}));
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_EQ(director()->getSceneCount(), 2u);
+    hooks.clear();
+    director()->popScene();
+    runFrames(1);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"pause:exitStart", "pause:exit", "pause:cleanup", "a:enter",
+                                               "a:entered", "pause:destroyed"}));
+    EXPECT_TRUE(a->isRunning());
+}
+
+TEST_F(DirectorTest, GoingHomeFromAPushedSceneLeavesNothingAliveBelow) {
+    director()->runWithScene(Probe::create("play"));
+    director()->pushScene(Probe::create("pause"));
+    runFrames(1);
+    hooks.clear();
+    director()->replaceSceneClearingStack(TransitionFade::create(0.2f, Probe::create("menu")));
+    runFrames(15);
+    EXPECT_EQ(director()->getSceneCount(), 1u);
+    auto has = [](const std::string& h) { return std::find(hooks.begin(), hooks.end(), h) != hooks.end(); };
+    EXPECT_TRUE(has("play:cleanup"));
+    EXPECT_TRUE(has("play:destroyed"));
+    EXPECT_TRUE(has("pause:destroyed"));
+    EXPECT_TRUE(has("menu:entered"));
+}
+
+TEST_F(DirectorTest, PopToRootCleansUpEveryPoppedScene) {
+    Probe* root = Probe::create("root");
+    director()->runWithScene(root);
+    director()->pushScene(Probe::create("one"));
+    runFrames(1);
+    director()->pushScene(Probe::create("two"));
+    runFrames(1);
+    hooks.clear();
+    director()->popToRootScene();
+    runFrames(1);
+    EXPECT_EQ(director()->getRunningScene(), root);
+    EXPECT_EQ(director()->getSceneCount(), 1u);
+    auto has = [](const std::string& h) { return std::find(hooks.begin(), hooks.end(), h) != hooks.end(); };
+    EXPECT_TRUE(has("two:exit") && has("two:destroyed") && has("one:cleanup") && has("one:destroyed"));
+    EXPECT_TRUE(has("root:entered"));
+}
+
+TEST_F(DirectorTest, ReplaceAskedFromAnEntryHookTakesEffectNextFrame) {
+    director()->runWithScene(Probe::create("menu"));
+    Probe* loading = Probe::create("loading");
+    Probe* play = Probe::create("play");
+    play->retain();
+    loading->onEntered = [&] { Director::getInstance()->replaceScene(play); };
+    director()->replaceScene(loading);
+    runFrames(1);
+    EXPECT_EQ(director()->getRunningScene(), loading);
+    runFrames(1);
+    EXPECT_EQ(director()->getRunningScene(), play);
+    play->release();
+}
+
+TEST_F(DirectorTest, PauseStopsTicksButNotEngineThreadWorkAndResumeStartsWithZeroDt) {
+    Probe* a = Probe::create("a");
+    director()->runWithScene(a);
+    std::vector<float> dts;
+    a->schedule([&](float dt) { dts.push_back(dt); }, "tick");
+    runFrames(2);
+    director()->pause();
+    bool ran = false;
+    runOnEngineThread([&] { ran = true; });
+    runFrames(3);
+    EXPECT_TRUE(ran) << "answers from other threads arrive while a dialog pauses the game";
+    EXPECT_EQ(dts.size(), 2u);
+    director()->resume();
+    runFrames(2);
+    ASSERT_EQ(dts.size(), 4u);
+    EXPECT_EQ(dts[2], 0.0f);
+    EXPECT_FLOAT_EQ(dts[3], enginetest::kFrame);
+}
+
+TEST_F(DirectorTest, StoppedAnimationDrawsAndUpdatesNothing) {
+    Probe* a = Probe::create("a");
+    director()->runWithScene(a);
+    int ticks = 0;
+    a->schedule([&](float) { ++ticks; }, "tick");
+    runFrames(1);
+    director()->stopAnimation();
+    unsigned long frames = director()->getTotalFrames();
+    runFrames(5);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(director()->getTotalFrames(), frames);
+    director()->startAnimation();
+    runFrames(1);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(DirectorTest, ShowAllFitsTheDesignAreaWithBordersAndMapsTouches) {
+    director()->setFrameSize(Size(1000, 1000));
+    director()->setDesignResolutionSize(480, 320);
+    Rect vp = director()->getViewportInPixels();
+    EXPECT_FLOAT_EQ(vp.size.width, 1000);
+    EXPECT_NEAR(vp.size.height, 666.67f, 0.01f);
+    EXPECT_NEAR(vp.origin.y, 166.67f, 0.01f);
+    Vec2 topLeft = director()->convertFramePixelToDesign(Vec2(0, vp.origin.y));
+    EXPECT_NEAR(topLeft.x, 0, 1e-3);
+    EXPECT_NEAR(topLeft.y, 320, 1e-3);
+    Vec2 inBorder = director()->convertFramePixelToDesign(Vec2(500, 10));
+    EXPECT_GT(inBorder.y, 320) << "a touch in the border falls outside the design area";
+}
+
+}  // namespace
