@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 
@@ -12,6 +13,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/render/Image.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderBackend.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -127,6 +132,12 @@ void DesktopRunner::feedReplay(long frame) {
 }
 
 int DesktopRunner::runHeadless(engine::Application& app) {
+    if (!_options.screenshotFile.empty()) {
+        std::fprintf(stderr,
+                     "quorridor: --screenshot draws through the window's GL renderer; drop --headless "
+                     "(use xvfb-run where there is no display)\n");
+        return 2;
+    }
     long limit = frameLimit(_options);
     if (limit < 0 && _hasReplay) limit = _replay.lastFrame() + 120;
     if (limit < 0) {
@@ -165,25 +176,43 @@ int DesktopRunner::runWindow(engine::Application& app) {
         SDL_Quit();
         return 1;
     }
-    SDL_Renderer* sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    // The GL renderer: SDL's software renderer cannot do the erasing blend of the tutorial veil.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_Renderer* sdlRenderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdlRenderer) {
+        std::fprintf(stderr, "quorridor: cannot start the GL renderer: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    auto* backend = new engine::SdlRenderBackend(sdlRenderer);
+    director->getRenderer()->setBackend(backend);
+    auto shutDown = [&] {
+        // Textures go with the backend, before the renderer they live in.
+        director->getRenderer()->setBackend(new engine::NullRenderBackend());
+        SDL_DestroyRenderer(sdlRenderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    };
     auto framePixels = [&] {
         int w = 0, h = 0;
-        if (sdlRenderer) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
         if (w <= 0 || h <= 0) SDL_GetWindowSize(window, &w, &h);
         return engine::Size(float(w), float(h));
     };
     director->setFrameSize(framePixels());
 
     if (!app.applicationDidFinishLaunching()) {
-        SDL_DestroyWindow(window);
-        SDL_Quit();
+        shutDown();
         return 1;
     }
     SDL_SetWindowTitle(window,
                        director->getViewName().empty() ? "Quorridor" : director->getViewName().c_str());
 
     long limit = frameLimit(_options);
+    long screenshotFrame = _options.screenshotFile.empty() ? -1 : std::lround(_options.screenshotAt * 60.0);
+    int result = 0;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 period = frequency / 60;
     Uint64 deadline = SDL_GetPerformanceCounter() + period;
@@ -278,11 +307,18 @@ int DesktopRunner::runWindow(engine::Application& app) {
         if (!running) break;
         feedReplay(frame);
         director->mainLoop(kFrameTime);
-        if (sdlRenderer) {
-            SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
-            SDL_RenderClear(sdlRenderer);
-            SDL_RenderPresent(sdlRenderer);
+        // The frame shown at game time S is the one drawn after S seconds of steps.
+        if (screenshotFrame >= 0 && frame + 1 >= screenshotFrame) {
+            engine::Image* shot = new engine::Image();
+            bool ok = backend->readFrame(shot) && shot->saveToFile(_options.screenshotFile);
+            shot->release();
+            if (!ok) {
+                std::fprintf(stderr, "quorridor: cannot write %s\n", _options.screenshotFile.c_str());
+                result = 1;
+            }
+            running = false;
         }
+        backend->present();
         // Exactly 60 frames a second whatever the display does; a late frame is not caught up.
         Uint64 now = SDL_GetPerformanceCounter();
         if (now < deadline) {
@@ -294,10 +330,8 @@ int DesktopRunner::runWindow(engine::Application& app) {
             deadline = now + period;
         }
     }
-    if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
+    shutDown();
+    return result;
 }
 
 }  // namespace desktop
