@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
