@@ -1,0 +1,65 @@
+#pragma once
+// Holder of the game's global constants and configuration as static members: the grid unit sizes and
+// the map-to-play-field ratio, the tuning of the level being played, and the property keys of the level
+// map. Values are written from the engine's thread only: the unit size once at launch, the level tuning
+// each time a level starts.
+
+#include "engine/base/Geometry.h"
+
+class CommonConstant {
+public:
+    // Grid units. One unit is the side of a grid cell in points; the level map uses 30 pixels a unit.
+    static constexpr engine::Size UNIT_SIZE_IPHONE{33.0f, 33.0f};
+    static constexpr engine::Size UNIT_SIZE_IPAD{73.0f, 73.0f};
+    static constexpr engine::Size TILED_SIZE{30.0f, 30.0f};
+
+    // The unit in force, chosen at launch (0 x 0 before).
+    static engine::Size UNIT_SIZE;
+    // UNIT_SIZE / TILED_SIZE per axis: turns map positions into play-field positions; (1, 1) before launch.
+    static engine::Size ABSOLUTION_RATIO;
+    // UNIT_SIZE height / UNIT_SIZE_IPAD height: scales speeds and character sizes to the device.
+    static float scaleFactor;
+
+    // Sets UNIT_SIZE and the two values derived from it, so that they always agree.
+    static void applyUnitSize(const engine::Size& unitSize);
+
+    // Tuning of the current level, copied from its record when it starts.
+    static engine::Vec2 BASE_SPEED;  // base speed (x, y); (0, 0) before the first level
+    static float FIRING_TIME;        // seconds before a burning room sets fire to its neighbours
+
+    // Property keys of the level map, spelled as in the map file.
+    static constexpr const char* PROPERTY_X = "x";
+    static constexpr const char* PROPERTY_Y = "y";
+    static constexpr const char* PROPERTY_GID = "gid";
+    static constexpr const char* PROPERTY_ITEM_TYPE = "ITEM_TYPE";
+    static constexpr const char* PROPERTY_IS_FLIPX = "IS_FLIPX";
+    static constexpr const char* PROPERTY_MONSTER_LEVEL = "MONSTER_LEVEL";
+    static constexpr const char* PROPERTY_NEUTRAL_TYPE = "NEUTRAL_TYPE";
+    static constexpr const char* PROPERTY_ROTATE_ANGLE = "ROTATE_ANGLE";
+    static constexpr const char* PROPERTY_ROOM_TYPE = "ROOM_TYPE";
+    static constexpr const char* PROPERTY_ROOM_COLOR = "ROOM_COLOR";
+    static constexpr const char* PROPERTY_LEVEL_TIP = "LEVEL_TIP";
+    static constexpr const char* PROPERTY_LEVEL_DESCRIPTION = "LEVEL_DESCRIPTION";
+    static constexpr const char* PROPERTY_FIRING_TIME = "FIRING_TIME";
+    static constexpr const char* PROPERTY_UNIT_CELL_WIDTH = "UNIT_CELL_WIDTH";
+    static constexpr const char* PROPERTY_UNIT_CELL_HEIGHT = "UNIT_CELL_HEIGHT";
+    static constexpr const char* PROPERTY_DELAY_START_TIME = "DELAY_START_TIME";
+    static constexpr const char* PROPERTY_BASE_SPEED_X = "BASE_SPEED_X";
+    static constexpr const char* PROPERTY_BASE_SPEED_Y = "BASE_SPEED_Y";
+    static constexpr const char* PROPERTY_SPEED_NORMAL_FACTOR = "SPEED_NORMAL_FACTOR";
+    static constexpr const char* PROPERTY_SPEED_STAIR_UP_FACTOR = "SPEED_STAIR_UP_FACTOR";
+    static constexpr const char* PROPERTY_SPEED_STAIR_DOWN_FACTOR = "SPEED_STAIR_DOWN_FACTOR";
+    static constexpr const char* PROPERTY_SPEED_CLIMB_FACTOR = "SPEED_CLIMB_FACTOR";
+    static constexpr const char* PROPERTY_SPEED_FALL_FACTOR = "SPEED_FALL_FACTOR";
+    static constexpr const char* PROPERTY_SPEED_BAT_FACTOR = "SPEED_BAT_FACTOR";
+    static constexpr const char* PROPERTY_SPEED_CONVEYOR_FACTOR = "SPEED_CONVEYOR_FACTOR";
+    static constexpr const char* PROPERTY_SPEED_CONVEYOR_ANTICLINE_FACTOR = "SPEED_CONVEYOR_ANTICLINE_FACTOR";
+    static constexpr const char* PROPERTY_CHARACTER_SCALE_FACTOR = "CHARACTER_SCALE_FACTOR";
+    static constexpr const char* PROPERTY_CHARACTER_ANIMATION_FACTOR = "CHARACTER_ANIMATION_FACTOR";
+    static constexpr const char* PROPERTY_CHARACTER_COLLISION_WIDTH_FACTOR =
+        "CHARACTER_COLLISION_WIDTH_FACTOR";
+    static constexpr const char* PROPERTY_CHARACTER_COLLISION_HEIGHT_FACTOR =
+        "CHARACTER_COLLISION_HEIGHT_FACTOR";
+    static constexpr const char* PROPERTY_CHARACTER_ATTACK_WIDTH_FACTOR = "CHARACTER_ATTACK_WIDTH_FACTOR";
+    static constexpr const char* PROPERTY_CHARACTER_ATTACK_HEIGHT_FACTOR = "CHARACTER_ATTACK_HEIGHT_FACTOR";
+};
