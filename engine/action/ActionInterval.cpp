@@ -35,10 +35,12 @@ double stepTime(double elapsed, float duration) {
     return elapsed + ActionInterval::TIME_EPSILON >= duration ? static_cast<double>(duration) : elapsed;
 }
 
-// Local time of an inner action spanning [start, start + duration] at `time`; exactly 1 at its end.
+// Local time of an inner action spanning [start, start + duration] at `time`; exactly 0 at its start
+// and 1 at its end, so the next action begins from exactly where the previous one left the node.
 float localTime(double time, double start, double duration, double tolerance) {
     if (duration <= 0.0) return 1.0f;
     if (std::fabs(time - (start + duration)) <= tolerance) return 1.0f;
+    if (std::fabs(time - start) <= tolerance) return 0.0f;
     return static_cast<float>((time - start) / duration);
 }
 
@@ -188,10 +190,9 @@ void RotateTo::startWithTarget(Node* target) {
 
 void RotateTo::update(float time) {
     if (!_target) return;
-    float finalAngle = _startAngle + _diff;
-    // Without a turn past a full circle the node ends on the very angle asked for.
-    if (std::fabs(finalAngle - _endAngle) < 1e-3f) finalAngle = _endAngle;
-    _target->setRotation(mix(_startAngle, finalAngle, time));
+    // The short way may pass through 360 or below 0; the node still ends on the very angle asked
+    // for, which looks the same.
+    _target->setRotation(time >= 1.0f ? _endAngle : _startAngle + _diff * time);
 }
 
 RotateTo* RotateTo::clone() const {

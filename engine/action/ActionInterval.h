@@ -84,7 +84,7 @@ private:
     Vec2 _startPosition;
 };
 
-// Turns the node to `degrees` (clockwise) the short way round.
+// Turns the node to `degrees` (clockwise) the short way round, ending on exactly `degrees`.
 class RotateTo : public ActionInterval {
 public:
     static RotateTo* create(float duration, float degrees);
