@@ -99,11 +99,16 @@ void RepeatForever::stop() {
 
 void RepeatForever::step(float dt) {
     _inner->step(dt);
-    if (_inner->isDone()) {
-        // Carry the time past the end of the loop into the next one.
-        double over = _inner->getElapsed() - _inner->getDuration();
+    // A finished loop is stopped and the next one started in the same step, with the time past the
+    // end carried over, so a callback at the start of the loop runs on the frame the previous loop
+    // ends (as in Repeat). A callback that stopped this action, or removed its node, ends it here.
+    while (_target && _inner->isDone()) {
+        double over = static_cast<double>(_inner->getElapsed()) - _inner->getDuration();
+        _inner->stop();
         _inner->startWithTarget(_target);
-        if (over > ActionInterval::TIME_EPSILON) _inner->step(static_cast<float>(over));
+        // A loop without length would never end; it runs once a frame instead.
+        if (_inner->getDuration() <= ActionInterval::TIME_EPSILON) break;
+        _inner->step(over > ActionInterval::TIME_EPSILON ? static_cast<float>(over) : 0.0f);
     }
 }
 
