@@ -124,13 +124,18 @@ TEST_F(AudioTest, EmptyNameIsSilentAndAMissingFileIsReportedOncePerName) {
     audio()->preloadEffect("");
     EXPECT_EQ(capture.text(), "") << "the game plays \"\" on purpose";
 
-    EXPECT_EQ(audio()->playEffect("gone_for_good.mp3"), 0u);
-    EXPECT_EQ(audio()->playEffect("gone_for_good.mp3", true), 0u);
-    audio()->preloadEffect("gone_for_good.mp3");
-    EXPECT_EQ(capture.count("gone_for_good.mp3"), 1);
-    audio()->playBackgroundMusic("no_such_track.mp3");
-    audio()->playBackgroundMusic("no_such_track.mp3");
-    EXPECT_EQ(capture.count("no_such_track.mp3"), 1);
+    // Reports are remembered for the whole process, so each run of this test uses new names.
+    static int run = 0;
+    ++run;
+    const std::string effect = "gone_for_good_" + std::to_string(run) + ".mp3";
+    const std::string track = "no_such_track_" + std::to_string(run) + ".mp3";
+    EXPECT_EQ(audio()->playEffect(effect), 0u);
+    EXPECT_EQ(audio()->playEffect(effect, true), 0u);
+    audio()->preloadEffect(effect);
+    EXPECT_EQ(capture.count(effect), 1);
+    audio()->playBackgroundMusic(track);
+    audio()->playBackgroundMusic(track);
+    EXPECT_EQ(capture.count(track), 1);
 
     EXPECT_TRUE(_silent->getStartedEffects().empty());
     EXPECT_EQ(_silent->getMusicStartCount(), 0);
