@@ -17,8 +17,8 @@ class HttpResponse;
 class HttpRequest : public Ref {
 public:
     enum class Type { GET, POST, PUT, DELETE };
-    // Runs on the engine thread once the exchange is over. The response may be null when the
-    // request never got as far as a transfer.
+    // Runs on the engine thread once the exchange is over. This client always passes a response
+    // (with code -1 when nothing came back), though callers written for other clients check it.
     using ResponseCallback = std::function<void(HttpClient* client, HttpResponse* response)>;
 
     HttpRequest() = default;
