@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInterval.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/render/Label.h"
 #include "engine/scene/Director.h"
 
 namespace desktop {
@@ -36,6 +39,22 @@ bool SmokeScene::init() {
     _spinner->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     _spinner->setPosition(size.width * 0.5f, size.height * 0.5f);
     addChild(_spinner, 1);
+    _spinner->runAction(RepeatForever::create(RotateBy::create(4.0f, 360.0f)));
+    _spinner->runAction(
+        RepeatForever::create(Sequence::create(EaseSineInOut::create(ScaleTo::create(1.0f, 1.2f)),
+                                               EaseSineInOut::create(ScaleTo::create(1.0f, 1.0f)))));
+
+    if (Label* title = Label::createWithSystemFont("Quorridor", "Arial", size.height * 0.06f)) {
+        title->setPosition(size.width * 0.5f, size.height * 0.88f);
+        addChild(title, 3);
+    }
+    if (Label* hint = Label::createWithSystemFont("Touch anywhere: the green square follows", "Arial",
+                                                  size.height * 0.03f)) {
+        hint->setPosition(size.width * 0.5f, size.height * 0.1f);
+        hint->runAction(
+            RepeatForever::create(Sequence::create(FadeTo::create(1.0f, 120), FadeTo::create(1.0f, 255))));
+        addChild(hint, 3);
+    }
 
     _follower = LayerColor::create(Color4B(90, 200, 120, 255), size.height * 0.08f, size.height * 0.08f);
     _follower->setIgnoreAnchorPointForPosition(false);
@@ -52,14 +71,7 @@ bool SmokeScene::init() {
     };
     listener->onTouchMoved = [this](Touch* touch, Event*) { _follower->setPosition(touch->getLocation()); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-    scheduleUpdate();
     return true;
-}
-
-void SmokeScene::update(float dt) {
-    _time += dt;
-    _spinner->setRotation(_time * 90.0f);
-    _spinner->setScale(1.0f + 0.2f * std::sin(_time * 2.0f));
 }
 
 bool SmokeApp::applicationDidFinishLaunching() {

@@ -12,13 +12,11 @@ public:
     static engine::Scene* createScene();
     static SmokeScene* create();
     bool init() override;
-    void update(float dt) override;
     int touchesSeen() const { return _touches; }
 
 private:
     engine::Node* _follower = nullptr;
     engine::Node* _spinner = nullptr;
-    float _time = 0.0f;
     int _touches = 0;
 };
 
