@@ -7,8 +7,13 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/render/BMFont.h"
+#include "engine/render/DrawPrimitives.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/SystemFont.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Transition.h"
@@ -346,6 +351,12 @@ void Director::reset() {
     _eventDispatcher->setEnabled(true);
     drainEngineThreadQueue();
     AutoreleasePool::getInstance()->drain();
+    // Caches go last: the frame cache holds textures, and nothing drawn is left to use either.
+    SpriteFrameCache::destroyInstance();
+    TextureCache::destroyInstance();
+    BMFontCache::getInstance()->purge();
+    SystemFont::purge();
+    DrawPrimitives::resetState();
     _paused = false;
     _animationStopped = false;
     _nextDeltaTimeZero = false;

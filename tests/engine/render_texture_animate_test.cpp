@@ -154,10 +154,12 @@ TEST_F(AnimateTest, PlaysOnceAndEndsOnItsLastFrame) {
     Sprite* flame = Sprite::createWithSpriteFrameName("trimmed.png");
     scene->addChild(flame);
     flame->runAction(RepeatForever::create(Animate::create(animation)));
-    runFrames(9);
+    runFrames(8);
     EXPECT_TRUE(flame->isFrameDisplayed(frames->findSpriteFrame("old_rotated.png")));
-    runFrames(1);
+    runFrames(1);  // 9/60 s: the first loop ends and the next starts in the same step
     EXPECT_TRUE(flame->isFrameDisplayed(frames->findSpriteFrame("plain.png")));
+    runFrames(3);  // 0.05 s into the second loop
+    EXPECT_TRUE(flame->isFrameDisplayed(frames->findSpriteFrame("rotated.png")));
     animation->release();
 }
 
