@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/Application.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -188,7 +190,11 @@ int DesktopRunner::runWindow(engine::Application& app) {
     }
     auto* backend = new engine::SdlRenderBackend(sdlRenderer);
     director->getRenderer()->setBackend(backend);
+    // Sound plays in the window; without a sound card the game stays silent and says so once.
+    if (auto mixer = engine::MixerAudioBackend::create())
+        engine::AudioEngine::getInstance()->setBackend(std::move(mixer));
     auto shutDown = [&] {
+        engine::AudioEngine::getInstance()->setBackend(nullptr);
         // Textures go with the backend, before the renderer they live in.
         director->getRenderer()->setBackend(new engine::NullRenderBackend());
         SDL_DestroyRenderer(sdlRenderer);
