@@ -25,8 +25,10 @@ test-build:
 test: test-build
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The render benchmark needs a display; without one it runs under a virtual X server.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; \
+	  if [ -z "$$DISPLAY" ]; then xvfb-run -a -s "-screen 0 2560x1600x24" $$b || exit 1; else $$b || exit 1; fi; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
