@@ -62,4 +62,10 @@ public:
         "CHARACTER_COLLISION_HEIGHT_FACTOR";
     static constexpr const char* PROPERTY_CHARACTER_ATTACK_WIDTH_FACTOR = "CHARACTER_ATTACK_WIDTH_FACTOR";
     static constexpr const char* PROPERTY_CHARACTER_ATTACK_HEIGHT_FACTOR = "CHARACTER_ATTACK_HEIGHT_FACTOR";
+
+    // ---- the bridge to the platform -------------------------------------------------------------
+    // The custom event that carries every game event from the platform to the scene layers.
+    static constexpr const char* GLOBAL_GAME_EVENT = "GLOBAL_GAME_EVENT";
+    // The game's own store page, the link that sharing hands on.
+    static constexpr const char* GAME_SHARE_LINK = "https://play.google.com/store/apps/details?id=games.core";
 };
