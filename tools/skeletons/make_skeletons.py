@@ -262,7 +262,7 @@ def write_file(name):
                     % (part, rx, ry, w, h, w, h))
 
     skeleton = {
-        "skeleton": {"spine": "3.8.99", "width": 160, "height": 310, "images": "./"},
+        "skeleton": {"width": 160, "height": 310, "images": "./"},
         "bones": [dict({"name": n}, **({"parent": p} if p else {}), **({"x": bx} if bx else {}),
                        **({"y": by} if by else {}), **({"rotation": r} if r else {})) for n, p, bx, by, r in BONES],
         "slots": [dict({"name": s, "bone": b}, **({} if a == "axe" else {"attachment": a})) for s, b, a in SLOTS
