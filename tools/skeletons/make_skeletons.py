@@ -52,6 +52,29 @@ SLOTS = [
     ("arm_front", "arm_front", "arm_front"),
 ]
 
+# The rig stands this many art pixels tall: from the feet (hip 110 less the legs' pivot 100) to the
+# top of the head (hip 110 + head bone 112 + the head above its pivot, 72).
+RIG_HEIGHT = 110 + 112 + 72 - (110 - 100)
+
+# Each character is drawn as tall as its invisible collision box, at the scale the levels give it,
+# so that what the player sees meets and fights where the play field says: box height in units
+# (tools/art/manifest.tsv) and the levels' scale parameter.
+SIZE = {
+    "Someone": (1.2, 0.218),
+    "Monster_1": (1.5, 0.3),
+    "Monster_2": (1.1, 0.2),
+    "Monster_3": (1.35, 0.2),
+    "Neutral_1": (1.2, 0.25),
+    "Neutral_2": (1.1, 0.2),
+}
+TABLET_UNIT = 73.0
+
+
+def rig_scale(name):
+    units, level_scale = SIZE[name]
+    return round(units * TABLET_UNIT / (RIG_HEIGHT * level_scale), 4)
+
+
 # Colours of the placeholder art per character (body, head).
 COLOURS = {
     "Someone": ((60, 110, 200), (240, 200, 160)),
@@ -271,6 +294,7 @@ def write_file(name):
         "events": {},
         "animations": {},
     }
+    skeleton["bones"][0]["scaleX"] = skeleton["bones"][0]["scaleY"] = rig_scale(base)
     for slot, _, part in SLOTS:
         if not part_shown(part, axe_owner):
             continue
