@@ -11,3 +11,15 @@ void CommonConstant::applyUnitSize(const engine::Size& unitSize) {
     scaleFactor = unitSize.height / UNIT_SIZE_IPAD.height;
     ABSOLUTION_RATIO = engine::Size(unitSize.width / TILED_SIZE.width, unitSize.height / TILED_SIZE.height);
 }
+
+int CommonConstant::targetDeviceType = 0;
+bool CommonConstant::isIphone5 = false;
+bool CommonConstant::isTestVersion = false;
+bool CommonConstant::isShowDebugInfo = false;
+bool CommonConstant::isAutoRestart = false;
+bool CommonConstant::isAutoNext = false;
+int CommonConstant::currentLevel = 0;
+bool CommonConstant::isEndGame = false;
+bool CommonConstant::isDeadBack = false;
+bool CommonConstant::isSoundOn = true;
+bool CommonConstant::isMusicOn = true;

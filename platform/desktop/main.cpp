@@ -11,6 +11,7 @@
 #include "SmokeScene.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
+#include "frame/AppDelegate.h"
 #include "frame/CommonConstant.h"
 #include "level/LevelDump.h"
 #include "level/LevelInfo1.h"
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.launch.dumpLevel > 0) return dumpLevel(options);
-    desktop::SmokeApp app;
+    // The menu is not built yet: the smoke scene stands in as the first scene.
+    AppDelegate app(&desktop::SmokeScene::createScene);
     desktop::DesktopRunner runner(options);
     return runner.run(app);
 }

@@ -326,3 +326,22 @@ TEST_F(LevelDataTest, DumpGivesTheRecordAsJson) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelInfoSizes, TabletsUseTheTabletUnitEveryOtherClassThePhoneUnit) {
+    const int saved = CommonConstant::targetDeviceType;
+    struct Case {
+        int deviceType;
+        float unit;
+    } cases[] = {{3, 73}, {5, 73}, {2, 33}, {4, 33}, {0, 33}};
+    for (const Case& c : cases) {
+        CommonConstant::targetDeviceType = c.deviceType;
+        EXPECT_EQ(LevelInfo::getUnitSize().width, c.unit) << c.deviceType;
+        EXPECT_EQ(LevelInfo::getGlobalUnitSize().height, c.unit) << c.deviceType;
+    }
+    CommonConstant::targetDeviceType = saved;
+    EXPECT_EQ(LevelInfo::getTiltedSize().width, 30.0f);
+}
+
+}  // namespace
