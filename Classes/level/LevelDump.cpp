@@ -75,18 +75,25 @@ const char* nameIn(const char* const* table, int count, Enum value) {
 LevelObjectConfig LevelDump::describeObject(ObjectSprite* object) {
     LevelObjectConfig config;
     config.type = object->getObjectType();
-    engine::Vec2 position = object->getMapPosition();
-    config.x = position.x;
-    config.y = position.y;
+    // The object keeps the centre of its box on the play layer: the map pixels it was given are that
+    // centre less half its box, divided by the map-to-play-field ratio.
+    const engine::Vec2& centre = object->getInitPosition();
+    engine::Rect box = object->getBoundingBox();
+    const engine::Size& ratio = CommonConstant::ABSOLUTION_RATIO;
+    config.x = (centre.x - box.size.width / 2) / (ratio.width != 0.0f ? ratio.width : 1.0f);
+    config.y = (centre.y - box.size.height / 2) / (ratio.height != 0.0f ? ratio.height : 1.0f);
     config.isFlipX = object->isLeft();
-    config.monsterLevel = object->getBaseMonsterLevel();
-    config.neutralType = object->getBaseNeutralType();
+    config.neutralType = object->getNeutralType();
+    // A neutral character is given monster level 1 when it is built; the record's own value is 0.
+    config.monsterLevel = object->isNeutral() ? 0 : object->getBaseMonsterLevel();
     config.rotateAngle = static_cast<int>(object->getInitRotateAngle());
     if (config.isCharacter()) {
-        auto* character = static_cast<RunningSprite*>(object);
-        const auto& values = character->getParameters();
-        for (size_t i = 0; i < config.characterValues.size(); ++i)
-            config.characterValues[i] = values[i];
+        const RunningSprite::Parameters& p = static_cast<RunningSprite*>(object)->getParameters();
+        config.characterValues = {p.delayStartTime,           p.baseSpeedX,           p.baseSpeedY,
+                                  p.speedNormalFactor,        p.speedStairUpFactor,   p.speedStairDownFactor,
+                                  p.speedClimbFactor,         p.speedFallFactor,      p.characterScaleFactor,
+                                  p.characterAnimationFactor, p.collisionWidthFactor, p.collisionHeightFactor,
+                                  p.attackWidthFactor,        p.attackHeightFactor};
     }
     return config;
 }
