@@ -7,7 +7,7 @@ ARGS ?=
 export ASAN_OPTIONS ?= detect_leaks=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: run build test test-build bench clean
+.PHONY: run build test test-build bench levels clean
 
 run: build
 	./$(BUILD)/quorridor $(ARGS)
@@ -29,6 +29,12 @@ test: test-build
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; \
 	  if [ -z "$$DISPLAY" ]; then xvfb-run -a -s "-screen 0 2560x1600x24" $$b || exit 1; else $$b || exit 1; fi; done
+
+# Regenerates the built-in level table from the committed level map.
+levels:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS) --target level_codegen
+	./$(BUILD)/level_codegen --map Resources/LevelConfig/LevelConfig.tmx --out Classes/level/generated
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

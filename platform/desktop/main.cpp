@@ -1,11 +1,47 @@
 // The desktop game: a window (or headless) around the engine and the game.
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <string>
 
 #include "DesktopRunner.h"
 #include "Options.h"
 #include "SmokeScene.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Ref.h"
 #include "frame/AppDelegate.h"
+#include "frame/CommonConstant.h"
+#include "level/LevelDump.h"
+#include "level/LevelInfo1.h"
+
+namespace {
+// --dump-level N: print the level's record as JSON (from the level map with --test-version) and exit.
+int dumpLevel(const desktop::Options& options) {
+    CommonConstant::isTestVersion = options.launch.testVersion;
+    if (options.launch.testVersion) {
+        engine::FileUtils::getInstance()->addSearchPath("LevelConfig");
+        std::string map = options.launch.levelMapFile;
+        // A map named on the command line is found from the current folder first, then by the search paths.
+        char cwd[PATH_MAX];
+        if (!map.empty() && !engine::FileUtils::isAbsolutePath(map) &&
+            engine::FileUtils::isRegularFile(map) && ::getcwd(cwd, sizeof cwd))
+            map = std::string(cwd) + "/" + map;
+        if (!map.empty()) LevelInfo1::setMapFile(map);
+    }
+    std::string json;
+    std::string error;
+    bool found = LevelDump::dumpLevel(options.launch.dumpLevel, json, error);
+    engine::AutoreleasePool::getInstance()->drain();
+    if (!found) {
+        std::fprintf(stderr, "quorridor: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", json.c_str());
+    return 0;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     desktop::Options options;
@@ -22,6 +58,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorridor: %s\n", error.c_str());
         return 1;
     }
+    if (options.launch.dumpLevel > 0) return dumpLevel(options);
     // The menu is not built yet: the smoke scene stands in as the first scene.
     AppDelegate app(&desktop::SmokeScene::createScene);
     desktop::DesktopRunner runner(options);

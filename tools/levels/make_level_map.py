@@ -1,0 +1,401 @@
+#!/usr/bin/python3
+"""Writes the editor tilesets of the level map and, on request, the map itself.
+
+The tileset pictures are what a designer sees in Tiled: one picture per room shape and colour (drawn
+over the room's whole box, on its lower-left cell) and one per object kind. Each tile carries the
+properties the level reader takes: ROOM_TYPE / ROOM_COLOR / ROTATE_ANGLE on room tiles, ITEM_TYPE and
+the default object and character values on object tiles.
+
+    /usr/bin/python3 tools/levels/make_level_map.py            # tileset pictures only
+    /usr/bin/python3 tools/levels/make_level_map.py --map      # pictures and a fresh LevelConfig.tmx
+
+--map rewrites the map from the starting levels listed below and so drops every edit made in Tiled
+since; designers edit the committed map in Tiled and rerun only the pictures.
+"""
+
+import os
+import struct
+import sys
+import zlib
+from xml.sax.saxutils import escape, quoteattr
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT_DIR = os.path.join(HERE, "..", "..", "Resources", "LevelConfig")
+
+TILE = 30          # one grid cell of the map, in pixels
+MAP_SIZE = 26      # the map is as large as the play grid
+MAP_PIXELS = TILE * MAP_SIZE
+
+# ---- vocabulary (numbers as the game stores them) ------------------------------------------------
+
+ROOM_TYPES = {"NONE": 0}
+for i in range(1, 14):
+    ROOM_TYPES["SQUARE_%d" % i] = i
+for i in range(1, 15):
+    ROOM_TYPES["RECTANGULAR_%d" % i] = 13 + i
+ROOM_TYPES["ROTATE_LINE"] = 28
+ROOM_TYPES["ROTATE_90"] = 29
+for i in range(1, 12):
+    ROOM_TYPES["ROTATE_RECTANGULAR_%d" % i] = 29 + i
+
+# The room colours a level uses, with their fill (the state colours only highlight dragged rooms).
+ROOM_COLORS = [("BLACK", 1, (53, 52, 52)), ("BLUE", 2, (61, 107, 203)), ("RED", 3, (200, 2, 2)),
+               ("TURQUOISE", 4, (64, 204, 213)), ("WHITE", 5, (234, 234, 233)), ("YELLOW", 6, (255, 243, 35))]
+COLOR_VALUE = {name: value for name, value, _ in ROOM_COLORS}
+
+OBJECT_TYPES = {"UNDENTIFY": 0, "RUNNING_MAN": 1, "MONSTER": 2, "NEUTRAL": 3, "LIGHT": 4, "KEY": 5, "STAIRS": 6,
+                "LADDER": 7, "LONG_LADDER": 8, "THORN": 9, "BAT": 10, "SWITCH": 11, "HIBERNATE_LIGHT": 12,
+                "AXE": 13, "TELEPORT": 14, "FIRE": 15}
+
+CHARACTER_KEYS = ["DELAY_START_TIME", "BASE_SPEED_X", "BASE_SPEED_Y", "SPEED_NORMAL_FACTOR",
+                  "SPEED_STAIR_UP_FACTOR", "SPEED_STAIR_DOWN_FACTOR", "SPEED_CLIMB_FACTOR", "SPEED_FALL_FACTOR",
+                  "CHARACTER_SCALE_FACTOR", "CHARACTER_ANIMATION_FACTOR", "CHARACTER_COLLISION_WIDTH_FACTOR",
+                  "CHARACTER_COLLISION_HEIGHT_FACTOR", "CHARACTER_ATTACK_WIDTH_FACTOR",
+                  "CHARACTER_ATTACK_HEIGHT_FACTOR"]
+
+# The standard tuning of each character (values 2..14; the start delay is 0 on the tile).
+CHARACTER_SETS = {
+    "running man": [1.22, 1.22, 1, 0.8, 1.05, 0.7, 3.55, 0.218, 1, 0.8, 1.15, 1, 1],
+    "monster 1": [1.22, 1.22, 1.1, 0.8, 1, 1, 3.5, 0.3, 1, 1, 1, 1, 1],
+    "monster 2": [1.22, 1.22, 1.1, 0.8, 1.1, 1.55, 3.5, 0.2, 1, 1, 1, 1, 1],
+    "monster 3": [1.22, 1.22, 1.3, 1.1, 1.1, 1.3, 3.2, 0.2, 1, 1, 1, 1, 1],
+    "neutral 1": [1.22, 1.22, 0.9, 0.8, 1, 0.9, 3.5, 0.25, 1, 1, 1, 1, 1],
+    "neutral 2": [1.22, 1.22, 0.9, 1, 1, 0.9, 2, 0.2, 1, 1, 1, 1, 1],
+}
+
+# Object tiles: (tile name, kind, monster level, neutral type, character set, label, picture).
+OBJECT_TILES = [
+    ("running man", "RUNNING_MAN", 0, 0, "running man", "RUN", "man"),
+    ("monster 1", "MONSTER", 1, 0, "monster 1", "M1", "monster"),
+    ("monster 2", "MONSTER", 2, 0, "monster 2", "M2", "monster"),
+    ("monster 3", "MONSTER", 3, 0, "monster 3", "M3", "monster"),
+    ("neutral 1", "NEUTRAL", 0, 1, "neutral 1", "N1", "man"),
+    ("neutral 2", "NEUTRAL", 0, 2, "neutral 2", "N2", "man"),
+    ("light", "LIGHT", 0, 0, None, "LAMP", "lamp"),
+    ("key", "KEY", 0, 0, None, "KEY", "key"),
+    ("stairs", "STAIRS", 0, 0, None, "STR", "stairs"),
+    ("ladder", "LADDER", 0, 0, None, "LAD", "ladder"),
+    ("long ladder", "LONG_LADDER", 0, 0, None, "LONG", "ladder"),
+    ("thorn", "THORN", 0, 0, None, "SPK", "thorn"),
+    ("bat", "BAT", 0, 0, None, "BAT", "none"),
+    ("switch", "SWITCH", 0, 0, None, "SW", "switch"),
+    ("hibernate light", "HIBERNATE_LIGHT", 0, 0, None, "DARK", "lamp"),
+    ("axe", "AXE", 0, 0, None, "AXE", "axe"),
+    ("teleport", "TELEPORT", 0, 0, None, "TEL", "teleport"),
+    ("fire", "FIRE", 0, 0, None, "FIRE", "fire"),
+]
+OBJECT_COLORS = {"man": (40, 160, 60), "monster": (170, 30, 30), "lamp": (250, 210, 60), "key": (230, 180, 20),
+                 "stairs": (120, 80, 40), "ladder": (150, 100, 50), "thorn": (120, 120, 130), "none": (90, 90, 90),
+                 "switch": (60, 60, 200), "axe": (110, 110, 110), "teleport": (150, 60, 200), "fire": (240, 90, 10)}
+
+# ---- the starting levels -----------------------------------------------------------------------
+# Rooms: (type, colour, angle, row, column). Objects: (tile name, x, y, own properties), positions in
+# map pixels from the grid's lower-left corner; only values that differ from the tile's are given.
+
+LEVELS = [
+    {"level": 1, "base_speed": (1, 1), "tip": "\u201c Rooms can be swaped for each other \u201d ",
+     "rooms": [("SQUARE_1", "BLUE", 0, 22, 2), ("SQUARE_2", "YELLOW", 0, 22, 5), ("SQUARE_3", "RED", 0, 22, 8)],
+     "objects": [("stairs", 151, 658, {"IS_FLIPX": True}),
+                 ("stairs", 241, 659, {}),
+                 ("running man", 30, 660, {"BASE_SPEED_X": 1, "BASE_SPEED_Y": 1}),
+                 ("key", 336, 663, {}),
+                 ("monster 1", 0, 659, {"DELAY_START_TIME": 1, "BASE_SPEED_X": 1, "BASE_SPEED_Y": 1})]},
+    {"level": 38, "tip": "\u201c This room can be rotated around round corner. \u201d",
+     "rooms": [("SQUARE_3", "BLUE", 0, 22, 2), ("SQUARE_2", "RED", 0, 22, 8), ("SQUARE_1", "RED", 0, 19, 2),
+               ("ROTATE_RECTANGULAR_1", "TURQUOISE", 270, 19, 5), ("SQUARE_5", "BLUE", 0, 19, 8)],
+     "objects": [("running man", 25, 660, {}),
+                 ("key", 333, 691, {}),
+                 ("monster 2", -1, 661, {"DELAY_START_TIME": 3}),
+                 ("stairs", 151, 573, {"ROTATE_ANGLE": 90}),
+                 ("stairs", 59, 660, {})]},
+    {"level": 57, "tip": "Turn on the light first, sir.",
+     "rooms": [("SQUARE_1", "BLACK", 0, 22, 2), ("SQUARE_1", "RED", 0, 22, 5), ("SQUARE_5", "BLUE", 0, 22, 8),
+               ("SQUARE_4", "TURQUOISE", 0, 19, 2), ("SQUARE_2", "YELLOW", 0, 19, 5),
+               ("SQUARE_3", "TURQUOISE", 0, 19, 8)],
+     "objects": [("switch", 178, 679, {}),
+                 ("hibernate light", 179, 599, {}),
+                 ("running man", 25, 658, {"SPEED_NORMAL_FACTOR": 1.3}),
+                 ("key", 31, 568, {}),
+                 ("stairs", 153, 569, {"IS_FLIPX": True}),
+                 ("stairs", 237, 569, {}),
+                 ("monster 1", 8, 659, {"DELAY_START_TIME": 6}),
+                 ("light", 90, 716, {})]},
+    {"level": 114, "tip": "\"Fire and it will spread\"",
+     "rooms": [("SQUARE_1", "BLACK", 0, 22, 2), ("SQUARE_5", "WHITE", 0, 22, 5), ("SQUARE_1", "BLACK", 0, 22, 8),
+               ("SQUARE_3", "BLUE", 0, 19, 2), ("SQUARE_7", "RED", 0, 19, 5), ("SQUARE_2", "BLUE", 0, 19, 8),
+               ("SQUARE_1", "BLACK", 0, 16, 2), ("SQUARE_1", "BLACK", 0, 16, 5), ("SQUARE_4", "BLACK", 0, 16, 8)],
+     "objects": [("running man", 29, 664, {}),
+                 ("light", 89, 717, {}),
+                 ("light", 271, 717, {}),
+                 ("fire", 150, 570, {}),
+                 ("stairs", 242, 570, {"IS_FLIPX": True}),
+                 ("stairs", 58, 569, {}),
+                 ("light", 90, 539, {}),
+                 ("light", 178, 542, {}),
+                 ("key", 28, 479, {})]},
+]
+MAP_PROPERTIES = [("BASE_SPEED_X", 1.22), ("BASE_SPEED_Y", 1.22), ("FIRING_TIME", 4), ("UNIT_CELL_WIDTH", 70),
+                  ("UNIT_CELL_HEIGHT", 70)]
+
+# ---- pictures ----------------------------------------------------------------------------------
+
+FONT = {  # 3 x 5 glyphs, rows top to bottom
+    "A": "010101111101101", "B": "110101110101110", "C": "011100100100011", "D": "110101101101110",
+    "E": "111100110100111", "F": "111100110100100", "G": "011100101101011", "H": "101101111101101",
+    "I": "111010010010111", "K": "101101110101101", "L": "100100100100111", "M": "101111111101101",
+    "N": "110101101101101", "O": "010101101101010", "P": "110101110100100", "R": "110101110101101",
+    "S": "011100010001110", "T": "111010010010010", "U": "101101101101111", "W": "101101111111101",
+    "X": "101101010101101", "Y": "101101010010010", "0": "111101101101111", "1": "010110010010111",
+    "2": "110001010100111", "3": "110001010001110", "4": "101101111001001", "5": "111100110001110",
+    "6": "011100111101111", "7": "111001010010010", "8": "111101111101111", "9": "111101111001110",
+    " ": "000000000000000",
+}
+
+
+class Canvas:
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.pixels = bytearray(width * height * 4)
+
+    def rect(self, x0, y0, x1, y1, rgb, alpha=255):
+        for y in range(max(0, y0), min(self.height, y1)):
+            for x in range(max(0, x0), min(self.width, x1)):
+                i = (y * self.width + x) * 4
+                self.pixels[i:i + 4] = bytes((rgb[0], rgb[1], rgb[2], alpha))
+
+    def frame(self, x0, y0, x1, y1, rgb, thickness):
+        self.rect(x0, y0, x1, y0 + thickness, rgb)
+        self.rect(x0, y1 - thickness, x1, y1, rgb)
+        self.rect(x0, y0, x0 + thickness, y1, rgb)
+        self.rect(x1 - thickness, y0, x1, y1, rgb)
+
+    def text(self, x, y, label, rgb, scale):
+        for ch in label:
+            glyph = FONT.get(ch, FONT[" "])
+            for row in range(5):
+                for col in range(3):
+                    if glyph[row * 3 + col] == "1":
+                        self.rect(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, rgb)
+            x += 4 * scale
+
+    def png(self):
+        raw = b"".join(b"\x00" + bytes(self.pixels[y * self.width * 4:(y + 1) * self.width * 4])
+                       for y in range(self.height))
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
+        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def text_width(label, scale):
+    return len(label) * 4 * scale - scale
+
+
+def ink_for(rgb):
+    return (0, 0, 0) if rgb[0] * 0.3 + rgb[1] * 0.59 + rgb[2] * 0.11 > 140 else (255, 255, 255)
+
+
+def short_room_name(type_name):
+    if type_name.startswith("SQUARE_"):
+        return "S" + type_name[7:]
+    if type_name.startswith("RECTANGULAR_"):
+        return "R" + type_name[12:]
+    if type_name.startswith("ROTATE_RECTANGULAR_"):
+        return "RR" + type_name[19:]
+    return {"ROTATE_LINE": "LINE", "ROTATE_90": "L90"}[type_name]
+
+
+def draw_room(canvas, x0, y0, w, h, type_name, angle, rgb):
+    canvas.rect(x0, y0, x0 + w, y0 + h, rgb)
+    edge = tuple(max(0, c - 60) for c in rgb)
+    canvas.frame(x0, y0, x0 + w, y0 + h, edge, 3)
+    ink = ink_for(rgb)
+    label = short_room_name(type_name)
+    canvas.text(x0 + (w - text_width(label, 3)) // 2, y0 + h // 2 - 12, label, ink, 3)
+    if ROOM_TYPES[type_name] >= 28:
+        turn = "A%d" % angle
+        canvas.text(x0 + (w - text_width(turn, 2)) // 2, y0 + h // 2 + 8, turn, ink, 2)
+        canvas.rect(x0 + 6, y0 + h - 12, x0 + 12, y0 + h - 6, ink)  # the pivot corner of a turning room
+
+
+def room_tiles():
+    """The three room tilesets: (name, tile width, tile height, [(type name, angle)])."""
+    square = [("SQUARE_%d" % i, 0) for i in range(1, 14)]
+    square += [(t, a) for t in ("ROTATE_LINE", "ROTATE_90") for a in (0, 90, 180, 270)]
+    lying = [("RECTANGULAR_%d" % i, 0) for i in range(1, 15)]
+    lying += [("ROTATE_RECTANGULAR_%d" % i, a) for i in range(1, 12) for a in (0, 180)]
+    standing = [("ROTATE_RECTANGULAR_%d" % i, a) for i in range(1, 12) for a in (90, 270)]
+    return [("rooms_square", 3 * TILE, 3 * TILE, square), ("rooms_lying", 6 * TILE, 3 * TILE, lying),
+            ("rooms_standing", 3 * TILE, 6 * TILE, standing)]
+
+
+def draw_object(canvas, x0, y0, picture, label):
+    rgb = OBJECT_COLORS[picture]
+    canvas.rect(x0, y0, x0 + TILE, y0 + TILE, (255, 255, 255), 0)
+    if picture in ("man", "monster"):
+        canvas.rect(x0 + 11, y0 + 2, x0 + 19, y0 + 9, rgb)      # head
+        canvas.rect(x0 + 9, y0 + 9, x0 + 21, y0 + 20, rgb)      # body
+        canvas.rect(x0 + 9, y0 + 20, x0 + 13, y0 + 24, rgb)     # legs
+        canvas.rect(x0 + 17, y0 + 20, x0 + 21, y0 + 24, rgb)
+    elif picture == "stairs":
+        for step in range(5):
+            canvas.rect(x0 + 2 + step * 5, y0 + 22 - step * 4, x0 + 28, y0 + 24 - step * 4 + 2, rgb)
+    elif picture == "ladder":
+        canvas.rect(x0 + 8, y0 + 1, x0 + 10, y0 + 24, rgb)
+        canvas.rect(x0 + 20, y0 + 1, x0 + 22, y0 + 24, rgb)
+        for rung in range(4):
+            canvas.rect(x0 + 10, y0 + 4 + rung * 6, x0 + 20, y0 + 6 + rung * 6, rgb)
+    elif picture == "thorn":
+        for spike in range(5):
+            for dy in range(8):
+                canvas.rect(x0 + 3 + spike * 5 + dy // 3, y0 + 24 - dy * 2, x0 + 7 + spike * 5 - dy // 3,
+                            y0 + 26 - dy * 2, rgb)
+    else:
+        canvas.rect(x0 + 5, y0 + 3, x0 + 25, y0 + 22, rgb)
+        canvas.frame(x0 + 5, y0 + 3, x0 + 25, y0 + 22, tuple(max(0, c - 70) for c in rgb), 2)
+    canvas.rect(x0, y0 + 24, x0 + TILE, y0 + TILE, (255, 255, 255), 200)
+    canvas.text(x0 + (TILE - text_width(label, 1)) // 2, y0 + 25, label, (0, 0, 0), 1)
+
+
+def write_pictures():
+    tilesets = []
+    for name, w, h, shapes in room_tiles():
+        canvas = Canvas(w * len(ROOM_COLORS), h * len(shapes))
+        tiles = []
+        for row, (type_name, angle) in enumerate(shapes):
+            for column, (color_name, color_value, rgb) in enumerate(ROOM_COLORS):
+                draw_room(canvas, column * w, row * h, w, h, type_name, angle, rgb)
+                tiles.append([("ROOM_TYPE", "int", ROOM_TYPES[type_name]), ("ROOM_COLOR", "int", color_value),
+                              ("ROTATE_ANGLE", "int", angle)])
+        tilesets.append((name, w, h, len(ROOM_COLORS), canvas, tiles, None))
+    columns = 6
+    rows = (len(OBJECT_TILES) + columns - 1) // columns
+    canvas = Canvas(columns * TILE, rows * TILE)
+    tiles = []
+    for index, (name, kind, monster, neutral, values, label, picture) in enumerate(OBJECT_TILES):
+        draw_object(canvas, (index % columns) * TILE, (index // columns) * TILE, picture, label)
+        props = [("ITEM_TYPE", "int", OBJECT_TYPES[kind]), ("IS_FLIPX", "bool", False),
+                 ("MONSTER_LEVEL", "int", monster), ("NEUTRAL_TYPE", "int", neutral), ("ROTATE_ANGLE", "int", 0)]
+        if values:
+            props += [(key, "float", value) for key, value in zip(CHARACTER_KEYS, [0] + CHARACTER_SETS[values])]
+        tiles.append(props)
+    tilesets.append(("objects", TILE, TILE, columns, canvas, tiles, [t[0] for t in OBJECT_TILES]))
+    for name, w, h, _, canvas, _, _ in tilesets:
+        with open(os.path.join(OUT_DIR, name + ".png"), "wb") as f:
+            f.write(canvas.png())
+    return tilesets
+
+
+# ---- the map -----------------------------------------------------------------------------------
+
+def number(value):
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, float) and not value.is_integer():
+        return repr(value)
+    return str(int(value))
+
+
+def prop(name, kind, value, indent):
+    kind_attr = "" if kind == "string" else ' type="%s"' % kind
+    text = value if kind == "string" else number(value)
+    return '%s<property name="%s"%s value=%s/>\n' % (indent, name, kind_attr, quoteattr(text))
+
+
+def property_type(name, value):
+    if name in ("IS_FLIPX",):
+        return "bool"
+    if name in ("MONSTER_LEVEL", "NEUTRAL_TYPE", "ROTATE_ANGLE", "ITEM_TYPE"):
+        return "int"
+    return "float"
+
+
+def write_map(tilesets):
+    firstgids = {}
+    gid = 1
+    out = []
+    for name, w, h, columns, canvas, tiles, _ in tilesets:
+        firstgids[name] = gid
+        gid += len(tiles)
+    room_gid = {}
+    for name, w, h, shapes in room_tiles():
+        for row, (type_name, angle) in enumerate(shapes):
+            for column, (color_name, _, _) in enumerate(ROOM_COLORS):
+                room_gid[(type_name, color_name, angle)] = firstgids[name] + row * len(ROOM_COLORS) + column
+    object_gid = {t[0]: firstgids["objects"] + i for i, t in enumerate(OBJECT_TILES)}
+
+    layer_count = 2 * len(LEVELS)
+    object_count = sum(len(level["objects"]) for level in LEVELS)
+    out.append('<?xml version="1.0" encoding="UTF-8"?>\n')
+    out.append('<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" '
+               'width="%d" height="%d" tilewidth="%d" tileheight="%d" infinite="0" nextlayerid="%d" '
+               'nextobjectid="%d">\n' % (MAP_SIZE, MAP_SIZE, TILE, TILE, layer_count + 1, object_count + 1))
+    out.append(' <properties>\n')
+    for name, value in MAP_PROPERTIES:
+        out.append(prop(name, "float", value, "  "))
+    out.append(' </properties>\n')
+    for name, w, h, columns, canvas, tiles, tile_names in tilesets:
+        out.append(' <tileset firstgid="%d" name="%s" tilewidth="%d" tileheight="%d" tilecount="%d" columns="%d">\n'
+                   % (firstgids[name], name, w, h, len(tiles), columns))
+        out.append('  <image source="%s.png" width="%d" height="%d"/>\n' % (name, canvas.width, canvas.height))
+        for index, props in enumerate(tiles):
+            out.append('  <tile id="%d">\n   <properties>\n' % index)
+            for key, kind, value in props:
+                out.append(prop(key, kind, value, "    "))
+            out.append('   </properties>\n  </tile>\n')
+        out.append(' </tileset>\n')
+    layer_id = 1
+    object_id = 1
+    for index, level in enumerate(LEVELS):
+        n = level["level"]
+        visible = "" if index == 0 else ' visible="0"'
+        cells = [[0] * MAP_SIZE for _ in range(MAP_SIZE)]
+        for type_name, color, angle, row, column in level["rooms"]:
+            cells[MAP_SIZE - 1 - row][column] = room_gid[(type_name, color, angle)]
+        out.append(' <layer id="%d" name="Level_%d" width="%d" height="%d"%s>\n'
+                   % (layer_id, n, MAP_SIZE, MAP_SIZE, visible))
+        layer_id += 1
+        props = [("LEVEL_TIP", "string", level["tip"])]
+        if "base_speed" in level:
+            props += [("BASE_SPEED_X", "float", level["base_speed"][0]),
+                      ("BASE_SPEED_Y", "float", level["base_speed"][1])]
+        out.append('  <properties>\n')
+        for key, kind, value in props:
+            out.append(prop(key, kind, value, "   "))
+        out.append('  </properties>\n')
+        out.append('  <data encoding="csv">\n')
+        out.append(",\n".join(",".join(str(g) for g in row) for row in cells) + "\n")
+        out.append('</data>\n </layer>\n')
+        out.append(' <objectgroup id="%d" name="Level_%d"%s>\n' % (layer_id, n, visible))
+        layer_id += 1
+        for tile_name, x, y, own in level["objects"]:
+            # Tiled keeps a tile object's bottom edge, counted down from the map's top.
+            attrs = 'id="%d" gid="%d" x="%d" y="%d" width="%d" height="%d"' % (
+                object_id, object_gid[tile_name], x, MAP_PIXELS - y, TILE, TILE)
+            object_id += 1
+            if not own:
+                out.append('  <object %s/>\n' % attrs)
+                continue
+            out.append('  <object %s>\n   <properties>\n' % attrs)
+            for key, value in own.items():
+                out.append(prop(key, property_type(key, value), value, "    "))
+            out.append('   </properties>\n  </object>\n')
+        out.append(' </objectgroup>\n')
+    out.append('</map>\n')
+    with open(os.path.join(OUT_DIR, "LevelConfig.tmx"), "w", encoding="utf-8") as f:
+        f.write("".join(out))
+
+
+def main(argv):
+    os.makedirs(OUT_DIR, exist_ok=True)
+    tilesets = write_pictures()
+    if "--map" in argv:
+        write_map(tilesets)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
