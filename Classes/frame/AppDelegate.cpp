@@ -10,6 +10,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "frame/CommonConstant.h"
+#include "frame/Random48.h"
+#include "level/LevelInfo1.h"
 
 using namespace engine;
 
@@ -55,6 +57,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const LaunchOptions& options = launchOptions();
     CommonConstant::isTestVersion = options.testVersion;
     CommonConstant::isShowDebugInfo = options.showDebugInfo;
+    if (!options.levelMapFile.empty()) LevelInfo1::setMapFile(options.levelMapFile);
+    // One generator for the whole game, from --seed when given (repeatable runs), else the time.
+    log("AppDelegate: random seed %llu", static_cast<unsigned long long>(Random48::seedForLaunch()));
 
     DeviceClass device = classify(director->getFrameSize());
     CommonConstant::targetDeviceType = device.targetDeviceType;

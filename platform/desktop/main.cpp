@@ -11,6 +11,7 @@
 #include "SmokeScene.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "frame/AppDelegate.h"
 #include "frame/CommonConstant.h"
 #include "level/LevelDump.h"
@@ -20,16 +21,11 @@ namespace {
 // --dump-level N: print the level's record as JSON (from the level map with --test-version) and exit.
 int dumpLevel(const desktop::Options& options) {
     CommonConstant::isTestVersion = options.launch.testVersion;
-    if (options.launch.testVersion) {
-        engine::FileUtils::getInstance()->addSearchPath("LevelConfig");
-        std::string map = options.launch.levelMapFile;
-        // A map named on the command line is found from the current folder first, then by the search paths.
-        char cwd[PATH_MAX];
-        if (!map.empty() && !engine::FileUtils::isAbsolutePath(map) &&
-            engine::FileUtils::isRegularFile(map) && ::getcwd(cwd, sizeof cwd))
-            map = std::string(cwd) + "/" + map;
-        if (!map.empty()) LevelInfo1::setMapFile(map);
-    }
+    // The pictures of the tablet class give the objects their boxes, as in a game on a tablet.
+    engine::FileUtils::getInstance()->setSearchPaths(
+        AppDelegate::searchPathsFor("iPad", options.launch.testVersion));
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Assets.plist");
+    if (!options.launch.levelMapFile.empty()) LevelInfo1::setMapFile(options.launch.levelMapFile);
     std::string json;
     std::string error;
     bool found = LevelDump::dumpLevel(options.launch.dumpLevel, json, error);
@@ -58,6 +54,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorridor: %s\n", error.c_str());
         return 1;
     }
+    // A map named on the command line is found from the current folder first, then by the search paths.
+    char cwd[PATH_MAX];
+    std::string& map = options.launch.levelMapFile;
+    if (!map.empty() && !engine::FileUtils::isAbsolutePath(map) && engine::FileUtils::isRegularFile(map) &&
+        ::getcwd(cwd, sizeof cwd))
+        map = std::string(cwd) + "/" + map;
     if (options.launch.dumpLevel > 0) return dumpLevel(options);
     // The menu is not built yet: the smoke scene stands in as the first scene.
     AppDelegate app(&desktop::SmokeScene::createScene);
