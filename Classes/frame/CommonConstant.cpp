@@ -11,3 +11,8 @@ void CommonConstant::applyUnitSize(const engine::Size& unitSize) {
     scaleFactor = unitSize.height / UNIT_SIZE_IPAD.height;
     ABSOLUTION_RATIO = engine::Size(unitSize.width / TILED_SIZE.width, unitSize.height / TILED_SIZE.height);
 }
+
+// ---- saved progress and sound (services) ---------------------------------------------------------
+int CommonConstant::currentLevel = 0;
+bool CommonConstant::isSoundOn = true;
+bool CommonConstant::isMusicOn = true;
