@@ -51,3 +51,14 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The art, fonts, atlases and sounds are built from tools/art and committed; players and CI need none
+# of the tools. `assets-check` rebuilds into a scratch comparison and lists what is out of date.
+.PHONY: assets assets-check
+assets:
+	scripts/bootstrap --assets
+	/usr/bin/python3 tools/art/build_all.py --out Resources
+
+assets-check:
+	scripts/bootstrap --assets
+	/usr/bin/python3 tools/art/build_all.py --out Resources --check

@@ -12,7 +12,14 @@ void CommonConstant::applyUnitSize(const engine::Size& unitSize) {
     ABSOLUTION_RATIO = engine::Size(unitSize.width / TILED_SIZE.width, unitSize.height / TILED_SIZE.height);
 }
 
-// ---- saved progress and sound (services) ---------------------------------------------------------
+int CommonConstant::targetDeviceType = 0;
+bool CommonConstant::isIphone5 = false;
+bool CommonConstant::isTestVersion = false;
+bool CommonConstant::isShowDebugInfo = false;
+bool CommonConstant::isAutoRestart = false;
+bool CommonConstant::isAutoNext = false;
 int CommonConstant::currentLevel = 0;
+bool CommonConstant::isEndGame = false;
+bool CommonConstant::isDeadBack = false;
 bool CommonConstant::isSoundOn = true;
 bool CommonConstant::isMusicOn = true;

@@ -4,6 +4,7 @@
 // map. Values are written from the engine's thread only: the unit size once at launch, the level tuning
 // each time a level starts.
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 
 class CommonConstant {
@@ -63,13 +64,33 @@ public:
     static constexpr const char* PROPERTY_CHARACTER_ATTACK_WIDTH_FACTOR = "CHARACTER_ATTACK_WIDTH_FACTOR";
     static constexpr const char* PROPERTY_CHARACTER_ATTACK_HEIGHT_FACTOR = "CHARACTER_ATTACK_HEIGHT_FACTOR";
 
-    // ---- saved progress, settings keys and sound (services) -------------------------------------
-    // The highest level open to play: 0 until the saved progress has been read, then at least 1.
+    // ---- start-up and the state of play ---------------------------------------------------------
+    // Device class chosen at launch: 2 the 3:2 phone, 4 the wide phone, 3 the tablet, 5 the
+    // high-resolution tablet (1, the small phone, is never chosen); 0 before launch.
+    static int targetDeviceType;
+    // The wide-phone class: screens then load their "_ip5" background pictures.
+    static bool isIphone5;
+    // Tint of a pressed picture button on the screens.
+    static constexpr engine::Color3B MENU_BUTTON_GRAY{115, 115, 115};
+
+    // Developer switches, all off in the shipped game.
+    static bool isTestVersion;    // levels from the tiled level map, 10000 of them
+    static bool isShowDebugInfo;  // debug drawing on the play field, rooms and skeletons
+    static bool isAutoRestart;    // a finished level starts again by itself
+    static bool isAutoNext;       // a finished level goes on to the next by itself
+
+    // The highest open level (0 until the saved progress is read) and the end-of-level flags.
     static int currentLevel;
-    // The player's switches, read from the key-value store at launch; true until then.
+    static bool isEndGame;
+    static bool isDeadBack;
+    // The lowest level at which the restart counter wraps to an interstitial.
+    static constexpr int START_SHOW_INTERSTITIAL_ADS_LEVEL = 4;
+
+    // The player's switches, read from the key-value store at launch.
     static bool isSoundOn;
     static bool isMusicOn;
 
+    // ---- saved progress, settings keys and sound (services) -------------------------------------
     // The storage key of the progress document, also the member name inside its "savedData".
     static constexpr const char* STR_KEY_CURRENT_LEVEL = "currentLevel";
     // Key-value store keys.

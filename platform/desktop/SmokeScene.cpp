@@ -74,20 +74,4 @@ bool SmokeScene::init() {
     return true;
 }
 
-bool SmokeApp::applicationDidFinishLaunching() {
-    auto* director = Director::getInstance();
-    director->setViewName("Quorridor");
-    director->setAnimationInterval(1.0 / 60.0);
-    director->setDesignResolutionSize(1024, 768, ResolutionPolicy::SHOW_ALL);
-    director->runWithScene(SmokeScene::createScene());
-    return true;
-}
-
-void SmokeApp::applicationDidEnterBackground() {
-    Director::getInstance()->stopAnimation();
-}
-void SmokeApp::applicationWillEnterForeground() {
-    Director::getInstance()->startAnimation();
-}
-
 }  // namespace desktop

@@ -2,7 +2,6 @@
 // The first scene until the game's menu exists: a few coloured squares that move, and a square that
 // follows the finger, exercising nodes, scheduling and touches in the window and headless.
 
-#include "engine/base/Application.h"
 #include "engine/scene/Scene.h"
 
 namespace desktop {
@@ -18,13 +17,6 @@ private:
     engine::Node* _follower = nullptr;
     engine::Node* _spinner = nullptr;
     int _touches = 0;
-};
-
-class SmokeApp : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
 };
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include "DesktopRunner.h"
 #include "Options.h"
 #include "SmokeScene.h"
+#include "frame/AppDelegate.h"
 
 int main(int argc, char** argv) {
     desktop::Options options;
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorridor: %s\n", error.c_str());
         return 1;
     }
-    desktop::SmokeApp app;
+    // The menu is not built yet: the smoke scene stands in as the first scene.
+    AppDelegate app(&desktop::SmokeScene::createScene);
     desktop::DesktopRunner runner(options);
     return runner.run(app);
 }

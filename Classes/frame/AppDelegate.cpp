@@ -1,0 +1,93 @@
+#include "frame/AppDelegate.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "frame/CommonConstant.h"
+
+using namespace engine;
+
+AppDelegate::AppDelegate(std::function<Scene*()> firstScene) : _firstScene(std::move(firstScene)) {}
+
+void AppDelegate::initGLContextAttrs() {
+    GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    setGLContextAttrs(attrs);
+}
+
+DeviceClass AppDelegate::classify(const Size& frame) {
+    const float aspect = frame.width / frame.height;
+    if (aspect >= 1.49f && aspect <= 1.52f)
+        return {2, false, Size(320.0f * aspect, 320.0f), 2.0f, "iPhonehd"};
+    if (aspect > 1.52f) return {4, true, Size(320.0f * aspect, 320.0f), 2.0f, "iPhonehd"};
+    if (frame.height > 768.0f)
+        return {5, false, Size(1024, 768), std::min(1536.0f / 768.0f, 2048.0f / 1024.0f), "iPadhd"};
+    return {3, false, Size(1024, 768), 1.0f, "iPad"};
+}
+
+std::vector<std::string> AppDelegate::searchPathsFor(const std::string& folder, bool testVersion) {
+    std::vector<std::string> paths = {"sound", "fonts", "particles", "animation"};
+    if (testVersion) paths.push_back("LevelConfig");
+    paths.push_back(folder);
+    for (const char* sub : {"Characters", "Menu", "Play", "BitmapFonts"})
+        paths.push_back(folder + "/" + sub);
+    return paths;
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    auto* director = Director::getInstance();
+    if (director->getViewName().empty()) director->setViewName("Quorridor");
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+
+    // The developer switches come from the front end's command line; the shipped defaults are off.
+    const LaunchOptions& options = launchOptions();
+    CommonConstant::isTestVersion = options.testVersion;
+    CommonConstant::isShowDebugInfo = options.showDebugInfo;
+
+    DeviceClass device = classify(director->getFrameSize());
+    CommonConstant::targetDeviceType = device.targetDeviceType;
+    CommonConstant::isIphone5 = device.isIphone5;
+    director->setDesignResolutionSize(device.designSize.width, device.designSize.height,
+                                      ResolutionPolicy::SHOW_ALL);
+    director->setContentScaleFactor(device.contentScaleFactor);
+    FileUtils::getInstance()->setSearchPaths(searchPathsFor(device.folder, CommonConstant::isTestVersion));
+
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Assets.plist");
+
+    UserDefault* store = UserDefault::getInstance();
+    CommonConstant::isSoundOn = store->getBoolForKey("isSoundOn", true);
+    CommonConstant::isMusicOn = store->getBoolForKey("isMusicOn", true);
+    AudioEngine::getInstance()->preloadEffect("btn_click.mp3");
+
+    bool tablet = CommonConstant::targetDeviceType == 3 || CommonConstant::targetDeviceType == 5;
+    CommonConstant::applyUnitSize(tablet ? CommonConstant::UNIT_SIZE_IPAD : CommonConstant::UNIT_SIZE_IPHONE);
+    log("CommonConstant::scaleFactor = %f", CommonConstant::scaleFactor);
+
+    if (Scene* first = _firstScene ? _firstScene() : nullptr) {
+        director->runWithScene(first);
+    } else {
+        log("AppDelegate: no first scene to run");
+    }
+    return true;
+}
+
+// Going to the background only stops the main loop; the music goes on, by the game's choice.
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+}

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "../engine/EngineTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "frame/AppDelegate.h"
+#include "frame/CommonConstant.h"
+
+using namespace engine;
+
+namespace {
+
+// The screen decides the class: phones by their aspect, whatever their size; tablets by height.
+TEST(DeviceClassTest, FrameSizesGiveTheirClass) {
+    struct Case {
+        float w, h;
+        int type;
+        bool wide;
+        float designW, designH, scale;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {960, 640, 2, false, 480, 320, 2, "iPhonehd"},        // 3:2 phone
+        {1136, 640, 4, true, 568.0f, 320, 2, "iPhonehd"},     // 16:9 wide phone
+        {1920, 1080, 4, true, 568.889f, 320, 2, "iPhonehd"},  // 16:9 of any size
+        {1280, 800, 4, true, 512, 320, 2, "iPhonehd"},        // a 16:10 tablet counts as a wide phone
+        {1490, 1000, 2, false, 476.8f, 320, 2, "iPhonehd"},   // 1.49 is still 3:2
+        {1024, 768, 3, false, 1024, 768, 1, "iPad"},          // height exactly 768: the tablet
+        {2048, 1536, 5, false, 1024, 768, 2, "iPadhd"},       // high resolution
+        {1000, 1000, 5, false, 1024, 768, 2, "iPadhd"},       // square, taller than 768
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.w)) + "x" + std::to_string(int(c.h)));
+        DeviceClass d = AppDelegate::classify(Size(c.w, c.h));
+        EXPECT_EQ(d.targetDeviceType, c.type);
+        EXPECT_EQ(d.isIphone5, c.wide);
+        EXPECT_NEAR(d.designSize.width, c.designW, 0.01f);
+        EXPECT_FLOAT_EQ(d.designSize.height, c.designH);
+        EXPECT_FLOAT_EQ(d.contentScaleFactor, c.scale);
+        EXPECT_EQ(d.folder, c.folder);
+    }
+}
+
+TEST(DeviceClassTest, SearchPathsInLoadingOrder) {
+    EXPECT_EQ(AppDelegate::searchPathsFor("iPad", false),
+              (std::vector<std::string>{"sound", "fonts", "particles", "animation", "iPad", "iPad/Characters",
+                                        "iPad/Menu", "iPad/Play", "iPad/BitmapFonts"}));
+    auto test = AppDelegate::searchPathsFor("iPhonehd", true);
+    EXPECT_EQ(test[4], "LevelConfig") << "the developer build reads its level map first";
+    EXPECT_EQ(test[5], "iPhonehd");
+}
+
+class LaunchTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        char pattern[] = "/tmp/quorridor-launch-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        UserDefault::destroyInstance();
+        FileUtils::getInstance()->setWritablePath(dir);
+        FileUtils::getInstance()->setResourceRoot(QUORRIDOR_RESOURCES_DIR);
+    }
+    void TearDown() override {
+        UserDefault::destroyInstance();
+        FileUtils::getInstance()->setWritablePath("");
+        std::system(("rm -rf '" + dir + "'").c_str());
+        EngineTest::TearDown();
+    }
+    void launch(float w, float h) {
+        Director::getInstance()->setFrameSize(Size(w, h));
+        AppDelegate app([] { return Scene::create(); });
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+    }
+    std::string dir;
+};
+
+TEST_F(LaunchTest, TabletsUseTheTabletUnitAndPhonesThePhoneUnit) {
+    LogCapture logs;
+    launch(1024, 768);
+    EXPECT_EQ(CommonConstant::UNIT_SIZE, Size(73, 73));
+    EXPECT_EQ(CommonConstant::scaleFactor, 1.0f);
+    EXPECT_FLOAT_EQ(CommonConstant::ABSOLUTION_RATIO.width, 73.0f / 30.0f);
+    EXPECT_FLOAT_EQ(CommonConstant::ABSOLUTION_RATIO.height, 73.0f / 30.0f);
+    EXPECT_TRUE(logs.contains("CommonConstant::scaleFactor = 1.000000"));
+    EXPECT_NE(Director::getInstance()->getRunningScene(), nullptr);
+
+    launch(1280, 800);
+    EXPECT_EQ(CommonConstant::UNIT_SIZE, Size(33, 33));
+    EXPECT_NEAR(CommonConstant::scaleFactor, 0.452f, 0.001f);
+    EXPECT_EQ(Director::getInstance()->getContentScaleFactor(), 2.0f);
+    EXPECT_TRUE(CommonConstant::isIphone5);
+}
+
+TEST_F(LaunchTest, AFirstLaunchHasMusicAndSoundOnAndLaterOnesKeepTheSwitches) {
+    launch(960, 640);
+    EXPECT_TRUE(CommonConstant::isSoundOn);
+    EXPECT_TRUE(CommonConstant::isMusicOn);
+    UserDefault::getInstance()->setBoolForKey("isMusicOn", false);
+    UserDefault::destroyInstance();
+    launch(960, 640);
+    EXPECT_FALSE(CommonConstant::isMusicOn);
+    EXPECT_TRUE(CommonConstant::isSoundOn);
+}
+
+}  // namespace
