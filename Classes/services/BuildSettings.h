@@ -4,6 +4,10 @@
 // start, from a small JSON file among the resources, so a build can carry its own values without a
 // code change; every version that must read old progress keeps the same key parts and marker.
 //
+// The file (JSON, comments allowed) holds the strings "blowFishPassKey1" (20 printable ASCII
+// characters), "blowFishPassKey2" (19), "verifyKey" (16), "checksumSalt" (12), "serverBaseUrl" (an
+// https:// address without a trailing "/"; plain http only for this machine) and "fanPageId".
+//
 // The file is still part of the shipped resources: these values keep casual edits of the progress
 // and of requests out, they are not secrets from someone who unpacks the game.
 

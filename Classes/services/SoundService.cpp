@@ -2,8 +2,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "frame/CommonConstant.h"
-
-bool SoundService::isInterfaceSoundOn = true;
+#include "frame/GlobalConstant.h"
 
 const char* SoundService::getSoundEffectFile(SOUND_EFFECT effect) {
     switch (effect) {
@@ -27,7 +26,7 @@ const char* SoundService::getSoundEffectFile(SOUND_EFFECT effect) {
 
 void SoundService::playSoundEffect(SOUND_EFFECT effect) {
     const char* file = getSoundEffectFile(effect);
-    if (!isInterfaceSoundOn || file == nullptr) return;
+    if (!GlobalConstant::isSoundOn || file == nullptr) return;
     engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 

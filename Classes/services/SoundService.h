@@ -20,13 +20,11 @@ enum class SOUND_EFFECT : int {
 
 class SoundService {
 public:
-    // The switch the interface sounds check (the app frame's sound switch): on from launch and
-    // never changed, so message boxes and push messages sound whatever the player's switch says.
-    static bool isInterfaceSoundOn;
-
     // The file of an interface sound, or null for a number outside 1 to 7.
     static const char* getSoundEffectFile(SOUND_EFFECT effect);
-    // Plays the interface sound once when isInterfaceSoundOn; other numbers play nothing.
+    // Plays the interface sound once when the frame's switch GlobalConstant::isSoundOn is on (nothing
+    // turns it off, so message boxes and push messages sound whatever the player's switch says);
+    // other numbers play nothing.
     static void playSoundEffect(SOUND_EFFECT effect);
     // Plays a game effect once when the player's sound switch is on; its play id, 0 when nothing
     // plays (switch off, an empty name, a missing file).

@@ -23,6 +23,7 @@
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpResponse.h"
+#include "frame/GlobalConstant.h"
 
 namespace {
 
@@ -172,10 +173,10 @@ TEST_F(ServerRequestTest, LinksChecksumsAndMutedPaths) {
 
     for (const char* path :
          {"/checkDailyBonus", "/updateRemoteToken", "/getFbFriendScores", "/getFbFriendScoresForLevel"})
-        EXPECT_TRUE(ServerRequest::checkIsMuteApi(path)) << path;
+        EXPECT_TRUE(GlobalConstant::checkIsMuteApi(path)) << path;
     for (const char* path : {"/updateremotetoken", "/updateRemoteToken/", "", "/submitScore"})
-        EXPECT_FALSE(ServerRequest::checkIsMuteApi(path)) << path;
-    EXPECT_FALSE(ServerRequest::checkIsMuteApi(nullptr));
+        EXPECT_FALSE(GlobalConstant::checkIsMuteApi(path)) << path;
+    EXPECT_FALSE(GlobalConstant::checkIsMuteApi(nullptr));
 }
 
 TEST_F(ServerRequestTest, ValidatingAnswersOfMutedAndUnmutedPaths) {

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "frame/CommonConstant.h"
+#include "frame/GlobalConstant.h"
 #include "services/SoundService.h"
 
 namespace {
@@ -25,13 +26,13 @@ protected:
         engine::AudioEngine::getInstance()->setBackend(std::move(backend));
         CommonConstant::isSoundOn = true;
         CommonConstant::isMusicOn = true;
-        SoundService::isInterfaceSoundOn = true;
+        GlobalConstant::isSoundOn = true;
     }
     void TearDown() override {
         engine::AudioEngine::getInstance()->setBackend(nullptr);
         CommonConstant::isSoundOn = true;
         CommonConstant::isMusicOn = true;
-        SoundService::isInterfaceSoundOn = true;
+        GlobalConstant::isSoundOn = true;
         EngineTest::TearDown();
     }
     // The file names of the effects started so far.
@@ -58,7 +59,7 @@ TEST_F(SoundTest, InterfaceSoundsPlayByNumberWhateverThePlayersSwitchSays) {
                                                    "sfx_popup_close.mp3", "sfx_popup_open.mp3",
                                                    "sfx_push1.mp3", "sfx_push2.mp3"}));
     // Only the frame's own switch does.
-    SoundService::isInterfaceSoundOn = false;
+    GlobalConstant::isSoundOn = false;
     SoundService::playSoundEffect(SOUND_EFFECT::SFX_PUSH_2);
     EXPECT_EQ(started().size(), 7u);
 }
