@@ -44,8 +44,7 @@ void cryptBlocks(std::vector<unsigned char>& bytes, const std::string& key, bool
 }
 
 const DeviceInfo* currentDevice() {
-    ServiceHost* host = ServiceHost::get();
-    return host == nullptr ? nullptr : host->getDeviceInfo();
+    return ServiceHost::get()->getDeviceInfo();
 }
 
 }  // namespace
@@ -91,10 +90,6 @@ void GameProgress::saveData() {
 
 void GameProgress::saveEncryptedJsonValue(const std::string& key, const Json::Value& value) {
     ServiceHost* host = ServiceHost::get();
-    if (host == nullptr) {
-        engine::log("GameUtils::saveEncryptedJsonValue: no host to store \"%s\"", key.c_str());
-        return;
-    }
     if (value.isNull()) {
         host->saveEncryptGameData(key, "");
         return;
@@ -182,8 +177,7 @@ void GameProgress::onReceivedGameData(const std::string& text) {
         engine::log(
             "MenuScene::onReceivedGameData: the stored progress is unreadable; it is kept aside and "
             "the game starts at level 1");
-        if (ServiceHost* host = ServiceHost::get())
-            host->keepUnreadableGameData(CommonConstant::STR_KEY_CURRENT_LEVEL, text);
+        ServiceHost::get()->keepUnreadableGameData(CommonConstant::STR_KEY_CURRENT_LEVEL);
     }
     CommonConstant::currentLevel = 1;
     saveData();

@@ -62,8 +62,7 @@ bool ServerRequest::checkIsMuteApi(const char* path) {
 
 void ServerRequest::requestUpdateToken(engine::Ref* target, engine::HttpRequest::ResponseCallback callback,
                                        const std::string& token) {
-    ServiceHost* host = ServiceHost::get();
-    const DeviceInfo* device = host == nullptr ? nullptr : host->getDeviceInfo();
+    const DeviceInfo* device = ServiceHost::get()->getDeviceInfo();
     if (device == nullptr || device->getDeviceId().empty()) return;
     if (!BuildSettings::ensureLoaded()) {
         engine::log("GameBaseLayer::requestUpdateToken: no build settings; the token is not sent");

@@ -1,5 +1,7 @@
 #include "services/ServiceHost.h"
 
+#include "services/NativeServiceHost.h"
+
 namespace {
 ServiceHost* installed = nullptr;
 }
@@ -9,5 +11,6 @@ void ServiceHost::install(ServiceHost* host) {
 }
 
 ServiceHost* ServiceHost::get() {
-    return installed;
+    static NativeServiceHost native;
+    return installed != nullptr ? installed : &native;
 }

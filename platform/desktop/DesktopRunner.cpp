@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "DesktopHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/Application.h"
@@ -112,6 +113,10 @@ int DesktopRunner::run(engine::Application& app) {
         std::fprintf(stderr, "quorridor: cannot write %s\n", _options.recordFile.c_str());
         return 2;
     }
+    // What the phone's Java side does for the game, for as long as the game runs; installed before
+    // launch so that the device description is the first thing the game hears.
+    DesktopHost host(engine::FileUtils::getInstance()->getWritablePath());
+    host.install();
     auto* director = engine::Director::getInstance();
     director->setFrameSize(engine::Size(float(_options.windowWidth), float(_options.windowHeight)));
     app.initGLContextAttrs();

@@ -33,10 +33,9 @@ public:
     const DeviceInfo* getDeviceInfo() const override { return hasDevice ? &device : nullptr; }
     void saveEncryptGameData(const std::string& key, const std::string& data) override {
         saved.emplace_back(key, data);
+        calls.push_back("save " + key);
     }
-    void keepUnreadableGameData(const std::string& key, const std::string& data) override {
-        kept.emplace_back(key, data);
-    }
+    void keepUnreadableGameData(const std::string& key) override { calls.push_back("keep " + key); }
     void saveRemoteToken() override { ++remoteTokenSaves; }
 
     // Gives the device the identifier `id` (as the host's device description would).
@@ -50,7 +49,7 @@ public:
     DeviceInfo device;
     bool hasDevice = false;
     std::vector<std::pair<std::string, std::string>> saved;
-    std::vector<std::pair<std::string, std::string>> kept;
+    std::vector<std::string> calls;  // "save <key>" and "keep <key>" in the order made
     int remoteTokenSaves = 0;
 };
 

@@ -13,6 +13,9 @@
 #include "ServicesTestSupport.h"
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
+#include "frame/CommonFunction.h"
+#include "frame/NativeBackend.h"
+#include "frame/NativeHelper.h"
 #include "services/Blowfish.h"
 #include "services/GameProgress.h"
 
@@ -160,10 +163,10 @@ TEST_F(GameProgressTest, SaveDataWritesTheDocumentThatReadsBackOnTheSameDevice) 
     engine::LogCapture capture;
     EXPECT_TRUE(GameProgress::getDecryptedJsonValue(stored).empty());
     EXPECT_TRUE(capture.contains("another device"));
+    host.calls.clear();
     GameProgress::onReceivedGameData(stored);
     EXPECT_EQ(CommonConstant::currentLevel, 1);
-    ASSERT_EQ(host.kept.size(), 1u);
-    EXPECT_EQ(host.kept[0], std::make_pair(std::string("currentLevel"), stored));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"keep currentLevel", "save currentLevel"}));
     ASSERT_EQ(host.saved.size(), 2u);
     EXPECT_EQ(GameProgress::getDecryptedJsonValue(host.saved[1].second),
               (std::vector<std::string>{"currentLevel", "1"}));
@@ -243,18 +246,15 @@ TEST_F(GameProgressTest, ReceivedGameDataSetsTheLevelOrStartsOverKeepingWhatWasS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.saved.clear();
-        host.kept.clear();
+        host.calls.clear();
         CommonConstant::currentLevel = 0;
         GameProgress::onReceivedGameData(c.text);
         EXPECT_EQ(CommonConstant::currentLevel, c.level);
-        EXPECT_EQ(host.saved.size(), c.startsOver ? 1u : 0u) << "only a start-over saves at once";
-        // Whatever was stored and refused is handed to the host before it is replaced.
-        const bool keeps = c.startsOver && !c.text.empty();
-        ASSERT_EQ(host.kept.size(), keeps ? 1u : 0u);
-        if (keeps) {
-            EXPECT_EQ(host.kept[0].second, c.text);
-        }
+        // Only a start-over saves at once, and whatever was stored and refused is kept first.
+        std::vector<std::string> expected;
+        if (c.startsOver && !c.text.empty()) expected.push_back("keep currentLevel");
+        if (c.startsOver) expected.push_back("save currentLevel");
+        EXPECT_EQ(host.calls, expected);
     }
 }
 
@@ -279,6 +279,59 @@ TEST_F(GameProgressTest, NothingIsSavedWithoutADeviceOrSettings) {
     GameProgress::saveEncryptedJsonValue("currentLevel", Json::Value());
     ASSERT_EQ(host.saved.size(), 1u);
     EXPECT_EQ(host.saved[0].second, "");
+}
+
+// What reaches the platform through NativeHelper when no other host is installed.
+class ProgressBackend : public NativeBackend {
+public:
+    std::vector<std::string> calls;
+    std::string lastSaved;
+    void openURL(const std::string&) override {}
+    void showRateApp(const std::string&) override {}
+    void shareAppLinkOnFaceBook() override {}
+    void requestGetGameData(const std::string&) override {}
+    void saveEncryptGameData(const std::string& key, const std::string& data) override {
+        calls.push_back("save " + key);
+        lastSaved = data;
+    }
+    void keepUnreadableGameData(const std::string& key) override { calls.push_back("keep " + key); }
+    void saveRemoteToken() override { calls.push_back("saveRemoteToken"); }
+    void requestRemoteConfig() override {}
+    void showInterstitialAds() override {}
+    void checkForInterstitialShowStatus(bool) override {}
+    void showRewardedVideo() override {}
+    void submitScore(int, float) override {}
+    void showLeaderBoard(int) override {}
+    void loadImageFromUrl(const std::string&) override {}
+    void sendGoogleAnalyticsEvent(const std::string&, const std::string&, const std::string&,
+                                  int64_t) override {}
+};
+
+TEST_F(GameProgressTest, TheRunningGameUsesThePlatformsDescriptionAndNativeHelper) {
+    ServiceHost::install(nullptr);
+    ProgressBackend backend;
+    NativeHelper::setBackend(&backend);
+    CommonFunction::reset();
+
+    CommonConstant::currentLevel = 9;
+    GameProgress::saveData();
+    EXPECT_TRUE(backend.calls.empty()) << "nothing is saved before the platform has described the device";
+
+    CommonFunction::updateDeviceInfo(R"({"UID": "device-N", "language": "en"})");
+    GameProgress::saveData();
+    ASSERT_EQ(backend.calls, std::vector<std::string>{"save currentLevel"});
+    const std::string stored = backend.lastSaved;
+    EXPECT_EQ(GameProgress::getDecryptedJsonValue(stored), (std::vector<std::string>{"currentLevel", "9"}));
+
+    // A new description from the platform is the one checked from then on.
+    CommonFunction::updateDeviceInfo(R"({"UID": "device-M"})");
+    backend.calls.clear();
+    GameProgress::onReceivedGameData(stored);
+    EXPECT_EQ(CommonConstant::currentLevel, 1);
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"keep currentLevel", "save currentLevel"}));
+
+    NativeHelper::setBackend(nullptr);
+    CommonFunction::reset();
 }
 
 // ---- the build settings -------------------------------------------------------------------------

@@ -19,7 +19,7 @@ public:
     }
     const DeviceInfo* getDeviceInfo() const override { return &_device; }
     void saveEncryptGameData(const std::string&, const std::string&) override {}
-    void keepUnreadableGameData(const std::string&, const std::string&) override {}
+    void keepUnreadableGameData(const std::string&) override {}
     void saveRemoteToken() override {}
 
 private:

@@ -1,0 +1,3 @@
+#include "frame/NativeBackend.h"
+
+NativeBackend::~NativeBackend() = default;
