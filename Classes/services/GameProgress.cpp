@@ -7,6 +7,7 @@
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "frame/CommonConstant.h"
+#include "frame/GameUtils.h"
 #include "services/Blowfish.h"
 #include "services/BuildSettings.h"
 #include "services/CJsonSerializer.h"
@@ -155,22 +156,13 @@ std::vector<std::string> GameProgress::getDecryptedJsonValue(const std::string& 
     return {name, value};
 }
 
-unsigned int GameProgress::levelFromText(const std::string& text) {
-    if (text.empty()) return 0;
-    unsigned long long level = 0;
-    for (char ch : text) {
-        if (ch < '0' || ch > '9') return 0;
-        level = level * 10 + static_cast<unsigned>(ch - '0');
-        if (level > UINT_MAX) return 0;
-    }
-    return static_cast<unsigned int>(level);
-}
-
 void GameProgress::onReceivedGameData(const std::string& text) {
     if (!text.empty()) {
         const std::vector<std::string> saved = getDecryptedJsonValue(text);
         if (saved.size() == 2 && saved[0] == CommonConstant::STR_KEY_CURRENT_LEVEL) {
-            const unsigned int level = levelFromText(saved[1]);
+            // The level text converts as every number from the platform does (digits only, 0 for
+            // anything else, wrapping in 32 bits); one that does not fit the level counter starts over.
+            const uint32_t level = GameUtils::convertStringToUInt(saved[1]);
             CommonConstant::currentLevel = level < 2 || level > INT_MAX ? 1 : static_cast<int>(level);
             return;
         }

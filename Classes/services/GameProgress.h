@@ -31,7 +31,4 @@ public:
     // currentLevel from a readable document; otherwise starts at level 1 and saves that at once,
     // after handing a non-empty unreadable document to the host to keep, so it is never lost.
     static void onReceivedGameData(const std::string& text);
-
-    // The level of a stored decimal text: digits only, else 0 (so the caller's minimum applies).
-    static unsigned int levelFromText(const std::string& text);
 };

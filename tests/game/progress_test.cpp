@@ -14,6 +14,7 @@
 #include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "frame/CommonFunction.h"
+#include "frame/GameUtils.h"
 #include "frame/NativeBackend.h"
 #include "frame/NativeHelper.h"
 #include "services/Blowfish.h"
@@ -73,8 +74,8 @@ TEST(GameProgressCipherTest, KnownAnswersWithTheFullLengthKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.plain);
-        EXPECT_EQ(GameProgress::blowFishEncrypt(c.plain, c.key), c.stored);
-        EXPECT_EQ(GameProgress::blowFishDecrypt(c.stored, c.key), c.plain);
+        EXPECT_EQ(GameUtils::blowFishEncrypt(c.plain, c.key), c.stored);
+        EXPECT_EQ(GameUtils::blowFishDecrypt(c.stored, c.key), c.plain);
     }
 }
 
@@ -239,7 +240,9 @@ TEST_F(GameProgressTest, ReceivedGameDataSetsTheLevelOrStartsOverKeepingWhatWasS
         {"level 1", storedDocument(document("device-A", kVerifyKey, level("1"))), 1, false},
         {"level 0", storedDocument(document("device-A", kVerifyKey, level("0"))), 1, false},
         {"not digits", storedDocument(document("device-A", kVerifyKey, level("12a"))), 1, false},
-        {"too large", storedDocument(document("device-A", kVerifyKey, level("99999999999"))), 1, false},
+        {"wraps to 1", storedDocument(document("device-A", kVerifyKey, level("4294967297"))), 1, false},
+        {"above the counter", storedDocument(document("device-A", kVerifyKey, level("3000000000"))), 1,
+         false},
         {"another name", storedDocument(document("device-A", kVerifyKey, otherName)), 1, true},
         {"garbage", "R/1k24owDSI=", 1, true},
         {"nothing stored", "", 1, true},

@@ -23,6 +23,7 @@
 #include "engine/base/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpResponse.h"
+#include "frame/GameUtils.h"
 #include "frame/GlobalConstant.h"
 
 namespace {
@@ -154,18 +155,17 @@ protected:
 };
 
 TEST_F(ServerRequestTest, LinksChecksumsAndMutedPaths) {
-    EXPECT_EQ(ServerRequest::getApiLink("/updateRemoteToken"), "https://server.test/updateRemoteToken");
+    EXPECT_EQ(GameUtils::getApiLink("/updateRemoteToken"), "https://server.test/updateRemoteToken");
     std::map<std::string, std::string> none;
-    EXPECT_EQ(ServerRequest::getApiLink("/updateRemoteToken", &none),
-              "https://server.test/updateRemoteToken");
+    EXPECT_EQ(GameUtils::getApiLink("/updateRemoteToken", &none), "https://server.test/updateRemoteToken");
     std::map<std::string, std::string> params{{"level", "3"}, {"board", "0"}, {"app", "q"}};
-    EXPECT_EQ(ServerRequest::getApiLink("/getFbFriendScoresForLevel", &params),
+    EXPECT_EQ(GameUtils::getApiLink("/getFbFriendScoresForLevel", &params),
               "https://server.test/getFbFriendScoresForLevel?app=q&board=0&level=3");
 
     // MD5 of the salt and the text, computed with another MD5 implementation.
-    EXPECT_EQ(ServerRequest::getCheckSum(""), "112b17fc15eabeafbd7ede9027c584dd");
-    EXPECT_EQ(ServerRequest::getCheckSum("abc"), "c1b534a012f58220bacf7f6a5c3252ef");
-    EXPECT_EQ(ServerRequest::getCheckSum(std::string("device-42") + "push-token-abc"),
+    EXPECT_EQ(GameUtils::getCheckSum(""), "112b17fc15eabeafbd7ede9027c584dd");
+    EXPECT_EQ(GameUtils::getCheckSum("abc"), "c1b534a012f58220bacf7f6a5c3252ef");
+    EXPECT_EQ(GameUtils::getCheckSum(std::string("device-42") + "push-token-abc"),
               "5d5614e57a852cc391b78e6c92ab45fe");
     // And the digest itself against RFC 1321's own examples.
     EXPECT_EQ(ServerRequest::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");

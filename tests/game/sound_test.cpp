@@ -10,6 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "frame/CommonConstant.h"
+#include "frame/GameUtils.h"
 #include "frame/GlobalConstant.h"
 #include "services/SoundService.h"
 
@@ -54,13 +55,13 @@ protected:
 TEST_F(SoundTest, InterfaceSoundsPlayByNumberWhateverThePlayersSwitchSays) {
     CommonConstant::isSoundOn = false;  // the player's switch does not silence the message boxes
     for (int number = 0; number <= 8; ++number)
-        SoundService::playSoundEffect(static_cast<SOUND_EFFECT>(number));
+        GameUtils::playSoundEffect(static_cast<SOUND_EFFECT>(number));
     EXPECT_EQ(started(), (std::vector<std::string>{"btn_click.mp3", "sfx_select.mp3", "sfx_bonus.mp3",
                                                    "sfx_popup_close.mp3", "sfx_popup_open.mp3",
                                                    "sfx_push1.mp3", "sfx_push2.mp3"}));
     // Only the frame's own switch does.
     GlobalConstant::isSoundOn = false;
-    SoundService::playSoundEffect(SOUND_EFFECT::SFX_PUSH_2);
+    GameUtils::playSoundEffect(SOUND_EFFECT::SFX_PUSH_2);
     EXPECT_EQ(started().size(), 7u);
 }
 
