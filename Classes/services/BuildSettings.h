@@ -32,7 +32,7 @@ public:
     // Forgets the settings (tests, and a host that switches resource roots).
     static void reset();
 
-    // The Blowfish key of the progress document: the first key half followed by the second (39 characters).
+    // The Blowfish key of the progress document: the first key part followed by the second (39 characters).
     static std::string getProgressKey();
     static const std::string& getVerifyKey();
     static const std::string& getServerBaseUrl();
