@@ -7,7 +7,7 @@ ARGS ?=
 export ASAN_OPTIONS ?= detect_leaks=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: run build test test-build bench levels clean
+.PHONY: run build test test-build bench levels fuzz clean
 
 run: build
 	./$(BUILD)/quorridor $(ARGS)
@@ -36,8 +36,27 @@ levels:
 	cmake --build $(BUILD) -j$(JOBS) --target level_codegen
 	./$(BUILD)/level_codegen --map Resources/LevelConfig/LevelConfig.tmx --out Classes/level/generated
 
+# A longer run of every fuzz target with clang's libFuzzer, FUZZ_SECONDS each (default 60). Each run
+# starts from the committed corpus and keeps what it finds in $(FUZZ_BUILD)/corpus/<target>; a crash
+# leaves its input in $(FUZZ_BUILD)/findings and stops make.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS = -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+fuzz:
+	scripts/bootstrap --fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+	  -DQUORRIDOR_FUZZ=ON -DQUORRIDOR_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
+	@mkdir -p $(FUZZ_BUILD)/findings
+	@for t in tests/fuzz/targets/*.cpp; do n=$$(basename $$t .cpp); echo "== $$n"; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$n; \
+	  ./$(FUZZ_BUILD)/tests/$$n -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/findings/$$n- \
+	    $(FUZZ_BUILD)/corpus/$$n tests/fuzz/corpus/$$n || exit 1; done
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # The art, fonts, atlases and sounds are built from tools/art and committed; players and CI need none
 # of the tools. `assets-check` rebuilds into a scratch comparison and lists what is out of date.

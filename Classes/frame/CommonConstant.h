@@ -95,4 +95,50 @@ public:
     static constexpr const char* GLOBAL_GAME_EVENT = "GLOBAL_GAME_EVENT";
     // The game's own store page, the link that sharing hands on.
     static constexpr const char* GAME_SHARE_LINK = "https://play.google.com/store/apps/details?id=games.core";
+
+    // ---- saved progress, settings keys and sound (services) -------------------------------------
+    // The storage key of the progress document, also the member name inside its "savedData".
+    static constexpr const char* STR_KEY_CURRENT_LEVEL = "currentLevel";
+    // Key-value store keys.
+    static constexpr const char* STR_SOUND_ON = "isSoundOn";
+    static constexpr const char* STR_MUSIC_ON = "isMusicOn";
+    static constexpr const char* STR_IS_RATED = "IS_RATED";
+    static constexpr const char* STR_IS_FIRST_TIME = "isFirstTime";
+    static constexpr const char* STR_TUTORIAL_TEMPLATE = "TUTORIAL_%i";
+
+    // Music.
+    static constexpr const char* SOUND_MENU_BACKGROUND = "bg_menu.mp3";
+    static constexpr const char* SOUND_PLAYING_BACKGROUND = "bg_playing.mp3";
+    static constexpr const char* SOUND_COMPLETE_BACKGROUND = "bg_completed.mp3";
+    static constexpr const char* SOUND_DEAD_BACKGROUND = "bg_dead.mp3";
+    // Effects. An empty name plays nothing.
+    static constexpr const char* SOUND_CHANGE_SCREEN = "change_screen.mp3";
+    static constexpr const char* SOUND_GET_KEY = "getkey.mp3";
+    static constexpr const char* SOUND_MOVE_BLOCK = "move_block.mp3";
+    static constexpr const char* SOUND_FINISH_MOVE_BLOCK = "";
+    static constexpr const char* SOUND_ROTATE_BLOCK = "rotation.mp3";
+    static constexpr const char* SOUND_LIGHT_ON = "light_on.mp3";
+    static constexpr const char* SOUND_POWER_DOWN = "power_down.mp3";
+    static constexpr const char* SOUND_SAMURAI_HIT = "samurai_sword.mp3";
+    static constexpr const char* SOUND_SAMURAI_STEP = "samurai_shout.mp3";
+    static constexpr const char* SOUND_NEUTRAL_BREATH = "neautral_breathing.mp3";
+    static constexpr const char* SOUND_NEUTRAL_1_HIT = "neautral1_sword.mp3";
+    static constexpr const char* SOUND_NEUTRAL_2_HIT = "neautral2_hit.mp3";
+    static constexpr const char* SOUND_WOLVERINE_HIT = "wol_hit.mp3";
+    static constexpr const char* SOUND_WOLVERINE_STEP = "wol_roar.mp3";
+    static constexpr const char* SOUND_PYSCHO_HIT = "psycho_hit.mp3";
+    static constexpr const char* SOUND_PYSCHO_STEP = "psycho_steps.mp3";
+    static constexpr const char* SOUND_BODY_DROP = "body_drop.mp3";
+    static constexpr const char* SOUND_SOMEONE_HIT_WALL = "someone_ax_hitwall.mp3";
+    static constexpr const char* SOUND_SOMEONE_ATTACK = "someone_ax_cut.mp3";
+    static constexpr const char* SOUND_SOMEONE_GET_AXE = "someone_ax_get.mp3";
+    static constexpr const char* SOUND_SOMEONE_CLIMB_LADDER = "clim_ladder.mp3";
+    static constexpr const char* SOUND_SOMEONE_SCREAM = "someone_scream.mp3";
+    static constexpr const char* SOUND_SOMEONE_END_JUMP = "someone_jump_end.mp3";
+    static constexpr const char* SOUND_SOMEONE_LANDING_JUMP = "someone_jump_land.mp3";
+    static constexpr const char* SOUND_SOMEONE_JUMP = "someone_jump_start.mp3";
+    static constexpr const char* SOUND_SOMEONE_MOVE_HARD = "someone_hard.mp3";
+    static constexpr const char* SOUND_SOMEONE_DRIFF_RUNNING = "someone_driff_running.mp3";
+    static constexpr const char* SOUND_SOMEONE_SIGH = "someone_sigh.mp3";
+    static constexpr const char* SOUND_SOMEONE_RUNNING = "someone_running.mp3";
 };

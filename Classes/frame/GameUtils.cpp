@@ -12,6 +12,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Node.h"
 #include "frame/Random48.h"
+#include "services/GameProgress.h"
+#include "services/ServerRequest.h"
 
 namespace {
 
@@ -185,4 +187,37 @@ std::string GameUtils::formatV(const char* fmt, va_list args) {
     std::vsnprintf(&text[0], text.size(), fmt, args);
     text.resize(static_cast<size_t>(length));
     return text;
+}
+
+// ---- saved progress, server links and sound: forwards to the services ---------------------------
+void GameUtils::saveData() {
+    GameProgress::saveData();
+}
+
+void GameUtils::saveEncryptedJsonValue(const std::string& key, const Json::Value& value) {
+    GameProgress::saveEncryptedJsonValue(key, value);
+}
+
+std::vector<std::string> GameUtils::getDecryptedJsonValue(const std::string& text) {
+    return GameProgress::getDecryptedJsonValue(text);
+}
+
+std::string GameUtils::blowFishEncrypt(const std::string& plain, const std::string& key) {
+    return GameProgress::blowFishEncrypt(plain, key);
+}
+
+std::string GameUtils::blowFishDecrypt(const std::string& text, const std::string& key) {
+    return GameProgress::blowFishDecrypt(text, key);
+}
+
+std::string GameUtils::getApiLink(const std::string& path, const std::map<std::string, std::string>* params) {
+    return ServerRequest::getApiLink(path, params);
+}
+
+std::string GameUtils::getCheckSum(const std::string& text) {
+    return ServerRequest::getCheckSum(text);
+}
+
+void GameUtils::playSoundEffect(SOUND_EFFECT effect) {
+    SoundService::playSoundEffect(effect);
 }

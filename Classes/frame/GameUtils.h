@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -13,6 +14,11 @@
 #include "engine/action/Action.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "services/SoundService.h"
+
+namespace Json {
+class Value;
+}
 
 namespace engine {
 class Animation;
@@ -74,6 +80,20 @@ public:
     // printf-style formatting into a string of any length; "" for a null format.
     static std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
     static std::string formatV(const char* fmt, va_list args);
+
+    // ---- saved progress, server links and sound: forwards to the services -----------------------
+    // GameProgress: the encrypted, device-bound progress document.
+    static void saveData();
+    static void saveEncryptedJsonValue(const std::string& key, const Json::Value& value);
+    static std::vector<std::string> getDecryptedJsonValue(const std::string& text);
+    static std::string blowFishEncrypt(const std::string& plain, const std::string& key);
+    static std::string blowFishDecrypt(const std::string& text, const std::string& key);
+    // ServerRequest: links under the build's base URL and their salted checksums.
+    static std::string getApiLink(const std::string& path,
+                                  const std::map<std::string, std::string>* params = nullptr);
+    static std::string getCheckSum(const std::string& text);
+    // SoundService: the numbered interface sounds.
+    static void playSoundEffect(SOUND_EFFECT effect);
 
 private:
     GameUtils() = default;

@@ -18,4 +18,9 @@ public:
     static constexpr int SCHEDULE_RELOAD_REMOTE_CONFIG = 43200;
     // Sound switch of the frame's own sounds.
     static bool isSoundOn;
+
+    // ---- server requests (services) -------------------------------------------------------------
+    // True when path is one of the server paths whose failures are never shown (ServerRequest's
+    // LIST_MUTE_API); false for a null path.
+    static bool checkIsMuteApi(const char* path);
 };

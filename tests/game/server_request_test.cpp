@@ -1,0 +1,330 @@
+// The server request: links, checksums against MD5 values computed outside our code, the token
+// registration on the wire, and what each kind of answer leads to, through the engine's HTTP client
+// and a server of the test's own on the loopback interface.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ServicesTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResponse.h"
+#include "frame/GameUtils.h"
+#include "frame/GlobalConstant.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A one-reply HTTP server on 127.0.0.1: it keeps each request it reads and answers with `reply`, or
+// holds the line open without a word when the reply is empty. It stops by itself after a few seconds.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(std::string reply) : _reply(std::move(reply)) {
+        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (_listener < 0 || ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(_listener, 4) != 0 ||
+            ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        _port = ntohs(address.sin_port);
+        _thread = std::thread(&LoopbackServer::serve, this);
+    }
+    ~LoopbackServer() {
+        _stop = true;
+        if (_thread.joinable()) _thread.join();
+        if (_listener >= 0) ::close(_listener);
+    }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
+    std::vector<std::string> requests() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _requests;
+    }
+    // A loopback port that nothing listens on.
+    static int closedPort() {
+        int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+        ::close(s);
+        return ntohs(address.sin_port);
+    }
+
+private:
+    bool readable(int fd, const Clock::time_point& deadline) const {
+        while (!_stop && Clock::now() < deadline) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) return true;
+        }
+        return false;
+    }
+    void serve() {
+        const auto deadline = Clock::now() + std::chrono::seconds(6);
+        while (readable(_listener, deadline)) {
+            int connection = ::accept(_listener, nullptr, nullptr);
+            if (connection < 0) continue;
+            std::string request;
+            char buffer[4096];
+            // Read until the head and a body of Content-Length bytes are in.
+            size_t wanted = std::string::npos;
+            while (request.size() < wanted && readable(connection, deadline)) {
+                ssize_t n = ::recv(connection, buffer, sizeof(buffer), 0);
+                if (n <= 0) break;
+                request.append(buffer, static_cast<size_t>(n));
+                size_t end = request.find("\r\n\r\n");
+                size_t at = request.find("Content-Length: ");
+                if (wanted == std::string::npos && end != std::string::npos)
+                    wanted = end + 4 +
+                             (at == std::string::npos || at > end ? 0 : std::stoul(request.substr(at + 16)));
+            }
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _requests.push_back(request);
+            }
+            if (_reply.empty()) {
+                while (!_stop && Clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } else {
+                ::send(connection, _reply.data(), _reply.size(), MSG_NOSIGNAL);
+            }
+            ::close(connection);
+        }
+    }
+
+    std::string _reply;
+    int _listener = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+    mutable std::mutex _mutex;
+    std::vector<std::string> _requests;
+};
+
+std::string httpReply(const std::string& status, const std::string& body) {
+    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Points the build's base URL at `url` by loading a settings file written for the test.
+void useBaseUrl(const std::string& url) {
+    const std::string dir = std::string(QUORRIDOR_FIXTURES_DIR) + "/progress";
+    Json::Value root;
+    ASSERT_TRUE(CJsonSerializer::parse(
+        engine::FileUtils::getInstance()->getStringFromFile(dir + "/config/build_settings.json"), root));
+    root["serverBaseUrl"] = url;
+    const std::string path = ::testing::TempDir() + "server_request_settings.json";
+    ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, CJsonSerializer::styled(root)));
+    ASSERT_TRUE(BuildSettings::load(path));
+}
+
+class ServerRequestTest : public servicestest::ServicesTest {
+protected:
+    void TearDown() override {
+        engine::HttpClient::destroyInstance();
+        ServicesTest::TearDown();
+    }
+    static bool runFramesUntil(const std::function<bool()>& done, double seconds = 8.0) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (Clock::now() > deadline) return false;
+            runFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+};
+
+TEST_F(ServerRequestTest, LinksChecksumsAndMutedPaths) {
+    EXPECT_EQ(GameUtils::getApiLink("/updateRemoteToken"), "https://server.test/updateRemoteToken");
+    std::map<std::string, std::string> none;
+    EXPECT_EQ(GameUtils::getApiLink("/updateRemoteToken", &none), "https://server.test/updateRemoteToken");
+    std::map<std::string, std::string> params{{"level", "3"}, {"board", "0"}, {"app", "q"}};
+    EXPECT_EQ(GameUtils::getApiLink("/getFbFriendScoresForLevel", &params),
+              "https://server.test/getFbFriendScoresForLevel?app=q&board=0&level=3");
+
+    // MD5 of the salt and the text, computed with another MD5 implementation.
+    EXPECT_EQ(GameUtils::getCheckSum(""), "112b17fc15eabeafbd7ede9027c584dd");
+    EXPECT_EQ(GameUtils::getCheckSum("abc"), "c1b534a012f58220bacf7f6a5c3252ef");
+    EXPECT_EQ(GameUtils::getCheckSum(std::string("device-42") + "push-token-abc"),
+              "5d5614e57a852cc391b78e6c92ab45fe");
+    // And the digest itself against RFC 1321's own examples.
+    EXPECT_EQ(ServerRequest::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(ServerRequest::md5Hex("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
+
+    for (const char* path :
+         {"/checkDailyBonus", "/updateRemoteToken", "/getFbFriendScores", "/getFbFriendScoresForLevel"})
+        EXPECT_TRUE(GlobalConstant::checkIsMuteApi(path)) << path;
+    for (const char* path : {"/updateremotetoken", "/updateRemoteToken/", "", "/submitScore"})
+        EXPECT_FALSE(GlobalConstant::checkIsMuteApi(path)) << path;
+    EXPECT_FALSE(GlobalConstant::checkIsMuteApi(nullptr));
+}
+
+TEST_F(ServerRequestTest, ValidatingAnswersOfMutedAndUnmutedPaths) {
+    struct Case {
+        bool succeed;
+        long code;
+        bool valid;
+        const char* log;
+        const char* unmutedMessage;  // the muted path shows nothing
+        bool logWhenMuted;
+    };
+    const Case cases[] = {
+        {true, 200, true, nullptr, nullptr, false},
+        {true, 404, false, "4xx: Client Error – yêu cầu sai cú pháp hoặc không thỏa đáng",
+         "Information|System Error", true},
+        {true, 503, false, "5xx: Server Error – máy chủ gặp lỗi", "Information|System Error", true},
+        {true, 302, false, "unknown error", "Information|Unknown Error", false},
+        {false, -1, false, "request timeout + turn off wi-fi + wrong server ip address, server turn off",
+         "Network Error|Lost Connection, please check your network and try again later.", true},
+        {false, 0, false, "unknown error", "Information|Unknown Error", false},
+    };
+    for (const Case& c : cases) {
+        for (const char* path : {"/updateRemoteToken", "/submitScore"}) {
+            const bool muted = std::string(path) == "/updateRemoteToken";
+            SCOPED_TRACE(testing::Message() << c.code << " " << path);
+            auto* request = new engine::HttpRequest();
+            request->setTag(path);
+            auto* response = new engine::HttpResponse(request);
+            request->release();
+            response->setSucceed(c.succeed);
+            response->setResponseCode(c.code);
+            servicestest::RecordingLayer layer;
+            engine::LogCapture capture;
+            EXPECT_EQ(ServerRequest::validateHttpResponse(layer, response), c.valid);
+            response->release();
+            if (c.unmutedMessage == nullptr || muted) {
+                EXPECT_TRUE(layer.shown.empty());
+            } else {
+                EXPECT_EQ(layer.shown, std::vector<std::string>{c.unmutedMessage});
+            }
+            if (c.log != nullptr) {
+                EXPECT_EQ(capture.contains(c.log), !muted || c.logWhenMuted) << capture.text();
+            }
+        }
+    }
+    servicestest::RecordingLayer layer;
+    EXPECT_FALSE(ServerRequest::validateHttpResponse(layer, nullptr));
+    EXPECT_EQ(layer.shown, std::vector<std::string>{"Information|Unknown Error"});
+}
+
+TEST_F(ServerRequestTest, TheTokenRegistrationOnTheWireAndEachOutcome) {
+    host.setDeviceId("device-42");
+    struct Case {
+        const char* name;
+        std::string reply;  // empty: the server never answers; "refused": nothing listens
+        int tokenSaves;
+        std::vector<std::string> unmutedShown;  // what an unmuted path shows for the same answer
+    };
+    const std::vector<Case> cases = {
+        {"200 status 0", httpReply("200 OK", R"({"status": 0, "message": "", "data": {}})"), 1, {}},
+        {"200 status 1",
+         httpReply("200 OK", R"({"status": 1, "message": "Banned"})"),
+         0,
+         {"back:Information|Banned"}},
+        {"200 status 2",
+         httpReply("200 OK", R"({"status": 2, "message": "Later"})"),
+         0,
+         {"Information|Later"}},
+        {"200 status 9", httpReply("200 OK", R"({"status": 9})"), 0, {"system:Unknown Error"}},
+        {"200 not JSON", httpReply("200 OK", "<html>oops</html>"), 0, {"Information|System Error"}},
+        {"404", httpReply("404 Not Found", "{}"), 0, {"Information|System Error"}},
+        {"503", httpReply("503 Service Unavailable", ""), 0, {"Information|System Error"}},
+        {"time-out",
+         "",
+         0,
+         {"Network Error|Lost Connection, please check your network and try again later."}},
+        {"refused",
+         "refused",
+         0,
+         {"Network Error|Lost Connection, please check your network and try again later."}},
+    };
+    engine::HttpClient::getInstance()->setTimeoutForRead(1);
+    for (const Case& c : cases) {
+        for (const char* path : {"/updateRemoteToken", "/checkScores"}) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << path);
+            const bool muted = std::string(path) == "/updateRemoteToken";
+            host.remoteTokenSaves = 0;
+            LoopbackServer server(c.reply == "refused" ? "x" : c.reply);
+            useBaseUrl(c.reply == "refused"
+                           ? "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort())
+                           : server.baseUrl());
+            servicestest::RecordingLayer layer(&host);
+            bool done = false;
+            auto callback = [&](engine::HttpClient* client, engine::HttpResponse* response) {
+                ServerRequest::onHttpRequestCompleted(layer, client, response);
+                done = true;
+            };
+            if (muted) {
+                ServerRequest::requestUpdateToken(nullptr, callback, "push-token-abc");
+            } else {
+                // The same answer to a path whose failures are shown.
+                auto* request = new engine::HttpRequest();
+                request->setRequestType(engine::HttpRequest::Type::POST);
+                request->setUrl(ServerRequest::getApiLink(path));
+                request->setTag(path);
+                request->setResponseCallback(callback);
+                engine::HttpClient::getInstance()->send(request);
+                request->release();
+            }
+            ASSERT_TRUE(runFramesUntil([&] { return done; }));
+            EXPECT_EQ(layer.indicatorCloses, 1);
+            if (muted) {
+                EXPECT_EQ(host.remoteTokenSaves, c.tokenSaves);
+                EXPECT_TRUE(layer.shown.empty()) << "a token registration never shows its failures";
+            } else {
+                EXPECT_EQ(host.remoteTokenSaves, 0);
+                EXPECT_EQ(layer.shown, c.unmutedShown);
+            }
+            if (muted && c.reply != "refused") {
+                // What went over the wire: one POST with the JSON body and its checksum.
+                const std::vector<std::string> requests = server.requests();
+                ASSERT_EQ(requests.size(), 1u);
+                const std::string& received = requests[0];
+                EXPECT_EQ(received.rfind("POST /updateRemoteToken HTTP/1.1\r\n", 0), 0u);
+                EXPECT_NE(received.find("\r\nContent-Type: application/json; charset=utf-8\r\n"),
+                          std::string::npos);
+                Json::Value body;
+                ASSERT_TRUE(CJsonSerializer::parse(received.substr(received.find("\r\n\r\n") + 4), body));
+                EXPECT_EQ(body["uuid"].asString(), "device-42");
+                EXPECT_EQ(body["token"].asString(), "push-token-abc");
+                EXPECT_EQ(body["checksum"].asString(), "5d5614e57a852cc391b78e6c92ab45fe");
+                EXPECT_EQ(body.size(), 3u);
+            }
+        }
+    }
+}
+
+TEST_F(ServerRequestTest, NoRequestBeforeTheDeviceIsKnown) {
+    LoopbackServer server(httpReply("200 OK", R"({"status": 0})"));
+    useBaseUrl(server.baseUrl());
+    bool called = false;
+    auto callback = [&](engine::HttpClient*, engine::HttpResponse*) { called = true; };
+    ServerRequest::requestUpdateToken(nullptr, callback, "push-token-abc");  // no description yet
+    host.setDeviceId("");
+    ServerRequest::requestUpdateToken(nullptr, callback, "push-token-abc");  // one without an identifier
+    runFrames(30);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+}  // namespace
