@@ -12,6 +12,7 @@
 #include "frame/CommonConstant.h"
 #include "frame/Random48.h"
 #include "level/LevelInfo1.h"
+#include "services/BuildSettings.h"
 
 using namespace engine;
 
@@ -70,6 +71,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     FileUtils::getInstance()->setSearchPaths(searchPathsFor(device.folder, CommonConstant::isTestVersion));
 
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Assets.plist");
+    // The progress key parts, the verify marker, the server and its salt are build settings.
+    BuildSettings::load();
 
     UserDefault* store = UserDefault::getInstance();
     CommonConstant::isSoundOn = store->getBoolForKey("isSoundOn", true);
