@@ -11,3 +11,7 @@ bool GlobalConstant::isSoundOn = true;
 bool GlobalConstant::checkIsMuteApi(const char* path) {
     return ServerRequest::checkIsMuteApi(path);
 }
+
+// ---- the scene base layer -----------------------------------------------------------------------
+bool GlobalConstant::isRewardedVideoReady = false;
+bool GlobalConstant::isAuthenticatePlayer = false;

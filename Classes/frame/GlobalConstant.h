@@ -23,4 +23,10 @@ public:
     // True when path is one of the server paths whose failures are never shown (ServerRequest's
     // LIST_MUTE_API); false for a null path.
     static bool checkIsMuteApi(const char* path);
+
+    // ---- the scene base layer -------------------------------------------------------------------
+    // A rewarded video can be shown (the platform said so last).
+    static bool isRewardedVideoReady;
+    // The player is signed in to the platform's games service.
+    static bool isAuthenticatePlayer;
 };
