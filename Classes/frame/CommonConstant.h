@@ -94,7 +94,6 @@ public:
     // The custom event that carries every game event from the platform to the scene layers.
     static constexpr const char* GLOBAL_GAME_EVENT = "GLOBAL_GAME_EVENT";
     // The game's own store page, the link that sharing hands on.
-    static constexpr const char* GAME_SHARE_LINK = "https://play.google.com/store/apps/details?id=games.core";
 
     // ---- saved progress, settings keys and sound (services) -------------------------------------
     // The storage key of the progress document, also the member name inside its "savedData".

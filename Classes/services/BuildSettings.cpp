@@ -61,6 +61,7 @@ bool BuildSettings::load(const std::string& fileName) {
     next.checksumSalt = CJsonSerializer::readString(root, "checksumSalt", "");
     next.serverBaseUrl = CJsonSerializer::readString(root, "serverBaseUrl", "");
     next.fanPageId = CJsonSerializer::readString(root, "fanPageId", "");
+    next.shareLink = CJsonSerializer::readString(root, "shareLink", "");
     bool ok = checkPart(fileName, "blowFishPassKey1", next.passKey1, PASS_KEY_1_LENGTH);
     ok = checkPart(fileName, "blowFishPassKey2", next.passKey2, PASS_KEY_2_LENGTH) && ok;
     ok = checkPart(fileName, "verifyKey", next.verifyKey, VERIFY_KEY_LENGTH) && ok;
@@ -114,4 +115,9 @@ const std::string& BuildSettings::getChecksumSalt() {
 const std::string& BuildSettings::getFanPageId() {
     ensureLoaded();
     return instance().fanPageId;
+}
+
+const std::string& BuildSettings::getShareLink() {
+    ensureLoaded();
+    return instance().shareLink;
 }

@@ -38,6 +38,8 @@ public:
     static const std::string& getServerBaseUrl();
     static const std::string& getChecksumSalt();
     static const std::string& getFanPageId();
+    // The link the game shares and the desktop copies to the clipboard ("shareLink").
+    static const std::string& getShareLink();
 
 private:
     struct Values {
@@ -49,6 +51,7 @@ private:
         std::string serverBaseUrl;
         std::string checksumSalt;
         std::string fanPageId;
+        std::string shareLink;
     };
     static Values& instance();
 };

@@ -23,6 +23,7 @@
 #include "frame/CommonConstant.h"
 #include "frame/CommonFunction.h"
 #include "frame/NativeHelper.h"
+#include "services/BuildSettings.h"
 
 extern char** environ;
 
@@ -240,7 +241,7 @@ void DesktopHost::showRateApp(const std::string& /*text*/) {
 }
 
 void DesktopHost::shareAppLinkOnFaceBook() {
-    const std::string link = CommonConstant::GAME_SHARE_LINK;
+    const std::string link = BuildSettings::getShareLink();
     bool copied = _clipboard && _clipboard(link);
     std::string message =
         copied ? "The game's link is on the clipboard:\n" + link : "Share the game with this link:\n" + link;

@@ -19,6 +19,7 @@
 #include "frame/GameEventData.h"
 #include "frame/NativeHelper.h"
 #include "platform/desktop/DesktopHost.h"
+#include "services/BuildSettings.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -250,6 +251,9 @@ TEST_F(DesktopHostTest, OnlyHttpsLinksAreOpenedAndNeverThroughAShell) {
 }
 
 TEST_F(DesktopHostTest, SharingCopiesTheGamesLinkAndToastsOnTheNextFrame) {
+    engine::FileUtils::getInstance()->setResourceRoot(QUORRIDOR_RESOURCES_DIR);
+    ASSERT_TRUE(BuildSettings::load());
+    ASSERT_EQ(BuildSettings::getShareLink().rfind("https://", 0), 0u) << "the link is a build setting";
     desktop::DesktopHost host(dataDir);
     std::vector<std::string> clipboard, toasts;
     CommonFunction::setToastPresenter([&](const std::string& text) { toasts.push_back(text); });
@@ -261,11 +265,11 @@ TEST_F(DesktopHostTest, SharingCopiesTheGamesLinkAndToastsOnTheNextFrame) {
             return hasClipboard;
         });
         host.shareAppLinkOnFaceBook();
-        EXPECT_EQ(Lines{CommonConstant::GAME_SHARE_LINK}, clipboard);
+        EXPECT_EQ(Lines{BuildSettings::getShareLink()}, clipboard);
         EXPECT_TRUE(toasts.empty());
         runFrames(1);
         ASSERT_EQ(1u, toasts.size());
-        EXPECT_NE(std::string::npos, toasts[0].find(CommonConstant::GAME_SHARE_LINK));
+        EXPECT_NE(std::string::npos, toasts[0].find(BuildSettings::getShareLink()));
         EXPECT_EQ(hasClipboard, toasts[0].find("clipboard") != std::string::npos);
     }
     EXPECT_TRUE(heard.empty()) << "sharing sends no game event";
