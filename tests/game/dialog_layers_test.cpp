@@ -96,15 +96,28 @@ TEST_F(DialogTest, ButtonTitlesDependOnTheModeAndTheActions) {
             ASSERT_NE(nullptr, dialog->getCancelLabel());
             EXPECT_EQ(c.cancel, dialog->getCancelLabel()->getString());
             EXPECT_FLOAT_EQ(c.rating ? 0.8f : 1.0f, dialog->getCancelLabel()->getScale());
-            // On a tablet the answers sit 100 (rating: 140) points either side of the box's middle.
-            const float middle = 0.5f * dialog->getBox()->getContentSize().width;
-            const float d = c.rating ? 140.0f : 100.0f;
-            EXPECT_FLOAT_EQ(middle + d, dialog->getOkLabel()->getPositionX());
-            EXPECT_FLOAT_EQ(middle - d, dialog->getCancelLabel()->getPositionX());
         } else {
             EXPECT_EQ(nullptr, dialog->getCancelLabel());
         }
         EXPECT_EQ("Do you want to restart this level ?", dialog->getMessageLabel()->getString());
+    }
+}
+
+TEST_F(DialogTest, TheAnswersSpreadByDeviceClassAndMode) {
+    struct Case {
+        int deviceType;
+        bool rating;
+        float offset;
+    };
+    const Case cases[] = {{2, false, 68.0f}, {4, true, 95.2f}, {3, false, 100.0f}, {5, true, 140.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "device " << c.deviceType << (c.rating ? " rating" : ""));
+        CommonConstant::targetDeviceType = c.deviceType;
+        QDMessageBoxLayer* dialog = QDMessageBoxLayer::create(
+            "Do you want to next level 3 ?", target, recorder("ok"), recorder("no"), c.rating, "Yes", "No");
+        const float middle = 0.5f * dialog->getBox()->getContentSize().width;
+        EXPECT_FLOAT_EQ(middle + c.offset, dialog->getOkLabel()->getPositionX());
+        EXPECT_FLOAT_EQ(middle - c.offset, dialog->getCancelLabel()->getPositionX());
     }
 }
 
