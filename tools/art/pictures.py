@@ -231,14 +231,21 @@ def hand(ctx, w, h, U, lw, pressed, frame):
     ctx.save()
     ctx.translate(w / 2, h / 2)
     ctx.scale(s, s)
-    fw = w * 0.22
+    # The hand fills its frame below and right of the fingertip, so it reads at phone size.
+    fw = w * 0.3
     if pressed and frame > 0:
-        circle(ctx, 0, 0, w * (0.12 + 0.05 * frame))
+        circle(ctx, 0, 0, w * (0.14 + 0.06 * frame))
         paint(ctx, rgb("white", 0.5), 0)
-    rrect(ctx, -fw / 2, -fw / 2, fw, h * 0.55, fw / 2)
+    rrect(ctx, -w * 0.4, h * 0.24, w * 0.3, h * 0.12, h * 0.06)
     paint(ctx, "paper", lw)
-    rrect(ctx, -w * 0.2, h * 0.14, w * 0.62, h * 0.34, w * 0.16)
+    rrect(ctx, -w * 0.2, h * 0.2, w * 0.66, h * 0.28, w * 0.16)
     paint(ctx, "paper", lw)
+    rrect(ctx, -fw / 2, -fw / 2 + lw, fw, h * 0.36, fw / 2)
+    paint(ctx, "paper", lw)
+    for k in range(2):
+        ctx.move_to(w * (0.2 + 0.13 * k), h * 0.22)
+        ctx.line_to(w * (0.2 + 0.13 * k), h * 0.32)
+        paint(ctx, None, lw * 0.7)
     ctx.restore()
 
 
@@ -446,10 +453,19 @@ def motif_failed(up):
         building(ctx, w, h, U, lw, ("red", "grey", "red"), h * 0.72 + 0.1 * U, 0.3)
         # A fallen hero lying on the floor, face up or face down.
         cx, cy = w / 2, h * 0.72 - 0.25 * U
-        rrect(ctx, cx - 0.9 * U, cy - 0.2 * U, 1.4 * U, 0.4 * U, 0.2 * U)
-        paint(ctx, "ink", 0)
+        # Light fills on the dark floor, so the figure reads at a glance.
+        for dy in (-0.12, 0.12):
+            rrect(ctx, cx - 1.5 * U, cy + (dy - 0.09) * U, 0.75 * U, 0.18 * U, 0.09 * U)
+            paint(ctx, "blue", lw)
+        rrect(ctx, cx - 0.85 * U, cy - 0.22 * U, 1.3 * U, 0.44 * U, 0.2 * U)
+        paint(ctx, "orange", lw)
         circle(ctx, cx + 0.75 * U, cy - (0.05 * U if up else -0.05 * U), 0.26 * U)
-        paint(ctx, "ink", 0)
+        paint(ctx, "paper", lw)
+        if not up:
+            ctx.move_to(cx + 0.5 * U, cy - 0.25 * U)
+            ctx.curve_to(cx + 0.7 * U, cy - 0.4 * U, cx + 1.0 * U, cy - 0.3 * U, cx + 1.0 * U, cy)
+            ctx.close_path()
+            paint(ctx, "wood", lw)
     return motif
 
 
