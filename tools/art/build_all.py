@@ -16,6 +16,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atlas  # noqa: E402
+import characters  # noqa: E402
 import common  # noqa: E402
 import fonts  # noqa: E402
 import pictures  # noqa: E402
@@ -89,6 +90,20 @@ def build(out, sheet_path):
                 where = folder_path(out, cls, e.folder)
                 put(os.path.join(where, page_name), common.png_bytes(page))
                 put(os.path.join(where, e.name), text.encode("utf-8"))
+    # The characters' atlas pages, one per view, beside the skeleton files in the shared folder.
+    parts, bones = characters.read_parts(os.path.join(out, "animation", "parts.txt"))
+    height = characters.rig_height(parts, bones)
+    boxes = {e.name: e for e in entries if e.kind == "file"}
+    for e in entries:
+        if e.kind == "skeleton" and e.name.endswith(".atlas"):
+            view = e.name[: -len(".atlas")]
+            name = view.rsplit("_", 1)[0]
+            box = boxes["running_man.png" if name == "Someone" else name + ".png"]
+            units = box.points("iPad")[1] / dict((c, u) for c, _, u in common.CLASSES)["iPad"]
+            page, text = characters.build(view, parts, units, height)
+            put(os.path.join(out, e.folder, view + ".png"), common.png_bytes(page))
+            put(os.path.join(out, e.folder, e.name), text.encode("utf-8"))
+            sheet_items.append((view, page))
     for e in entries:
         if e.kind in ("sound", "loop", "music"):
             stem = e.name[: -len(".mp3")]

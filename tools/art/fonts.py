@@ -1,12 +1,33 @@
 """Bitmap fonts in the AngelCode text format, rendered from a TrueType file with Pillow: white
-glyphs with coverage as alpha (labels tint them), one page per font, kerning pairs from the font."""
+glyphs with coverage as alpha (labels tint them), one page per font, and the font's kerning pairs
+between the glyphs it carries."""
 import numpy as np
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageDraw, ImageFont, features
 
 from atlas import pack
 
 # Every text the game shows in a bitmap font is ASCII, except the tips' curly quotes and apostrophe.
 CHARS = [chr(c) for c in range(32, 127)] + ["\u2018", "\u2019", "\u201C", "\u201D", "\u2026"]
+
+
+def kerning_pairs(ttf_path, size_px):
+    """-> [(first, second, amount in pixels)] for every pair of the carried glyphs the font moves.
+
+    Pillow's basic layout ignores the font's pair adjustments, so a pair is measured with the text
+    shaper (ligatures off, so a pair stays two glyphs): its advance less the two single advances is
+    what the font adds or takes between them. Pairs that round to no whole pixel are left out."""
+    if not features.check("raqm"):
+        raise SystemExit("kerning needs Pillow's text shaper (libraqm0, a dependency of python3-pil)")
+    shaper = ImageFont.truetype(ttf_path, size_px, layout_engine=ImageFont.Layout.RAQM)
+    plain = ["-liga", "-clig", "-dlig", "-calt"]
+    single = {c: shaper.getlength(c, features=plain) for c in CHARS}
+    pairs = []
+    for a in CHARS:
+        for b in CHARS:
+            k = int(round(shaper.getlength(a + b, features=plain) - single[a] - single[b]))
+            if k:
+                pairs.append((a, b, k))
+    return pairs
 
 
 def build(ttf_path, face, size_px, page_name):
@@ -42,13 +63,8 @@ def build(ttf_path, face, size_px, page_name):
         lines.append(f"char id={ord(ch)} x={x} y={y} width={w} height={h} xoffset={x0} yoffset={y0} "
                      f"xadvance={adv} page=0 chnl=15")
     kerns = []
-    letters = [c for c in CHARS if c.isalnum() or c in ".,'\"\u2019\u201C\u201D"]
-    single = {c: font.getlength(c) for c in letters}
-    for a in letters:
-        for b in letters:
-            k = int(round(font.getlength(a + b) - single[a] - single[b]))
-            if k:
-                kerns.append(f"kerning first={ord(a)} second={ord(b)} amount={k}")
+    for a, b, k in kerning_pairs(ttf_path, size_px):
+        kerns.append(f"kerning first={ord(a)} second={ord(b)} amount={k}")
     lines.append(f"kernings count={len(kerns)}")
     lines += kerns
     return page, "\n".join(lines) + "\n"

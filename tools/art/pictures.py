@@ -2,10 +2,43 @@
 box of w x h points with the grid unit U (points) and the one line weight lw; the builder scales
 points to the class' pixels."""
 import math
+import os
 
 import cairo
+import numpy as np
+from PIL import Image, ImageDraw, ImageFont
 
-from common import rgb
+from common import HERE, rgb
+
+TTF = os.path.join(os.path.dirname(os.path.dirname(HERE)), "Resources", "fonts", "LiberationSans-Regular.ttf")
+_fonts = {}
+
+
+def text(ctx, words, x, y, size, colour="paper", align=0.5):
+    """Draws one line of the game's font with its baseline at y, `align` 0 / 0.5 / 1 of its width
+    left of x. Glyphs come from the bundled TTF at the device's pixel size (Pillow's rasterizer,
+    the same as the bitmap fonts') and are painted through cairo as a coverage mask, so the text
+    is as crisp as the shapes and depends on nothing installed on the machine."""
+    scale = ctx.user_to_device_distance(1.0, 0.0)[0]
+    px = max(1, int(round(size * scale)))
+    font = _fonts.get(px)
+    if font is None:
+        font = _fonts[px] = ImageFont.truetype(TTF, px, layout_engine=ImageFont.Layout.BASIC)
+    x0, y0, x1, y1 = font.getbbox(words, anchor="ls")
+    w, h = x1 - x0 + 2, y1 - y0 + 2
+    img = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(img).text((1 - x0, 1 - y0), words, font=font, fill=255, anchor="ls")
+    stride = cairo.ImageSurface.format_stride_for_width(cairo.FORMAT_A8, w)
+    data = np.zeros((h, stride), dtype=np.uint8)
+    data[:, :w] = np.asarray(img)
+    mask = cairo.ImageSurface.create_for_data(bytearray(data.tobytes()), cairo.FORMAT_A8, w, h, stride)
+    advance = font.getlength(words)
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(1.0 / scale, 1.0 / scale)
+    ctx.set_source_rgba(*(rgb(colour) if isinstance(colour, str) else colour))
+    ctx.mask_surface(mask, -advance * align + x0 - 1, y0 - 1)
+    ctx.restore()
 
 
 def rrect(ctx, x, y, w, h, r):
@@ -198,14 +231,21 @@ def hand(ctx, w, h, U, lw, pressed, frame):
     ctx.save()
     ctx.translate(w / 2, h / 2)
     ctx.scale(s, s)
-    fw = w * 0.22
+    # The hand fills its frame below and right of the fingertip, so it reads at phone size.
+    fw = w * 0.3
     if pressed and frame > 0:
-        circle(ctx, 0, 0, w * (0.12 + 0.05 * frame))
+        circle(ctx, 0, 0, w * (0.14 + 0.06 * frame))
         paint(ctx, rgb("white", 0.5), 0)
-    rrect(ctx, -fw / 2, -fw / 2, fw, h * 0.55, fw / 2)
+    rrect(ctx, -w * 0.4, h * 0.24, w * 0.3, h * 0.12, h * 0.06)
     paint(ctx, "paper", lw)
-    rrect(ctx, -w * 0.2, h * 0.14, w * 0.62, h * 0.34, w * 0.16)
+    rrect(ctx, -w * 0.2, h * 0.2, w * 0.66, h * 0.28, w * 0.16)
     paint(ctx, "paper", lw)
+    rrect(ctx, -fw / 2, -fw / 2 + lw, fw, h * 0.36, fw / 2)
+    paint(ctx, "paper", lw)
+    for k in range(2):
+        ctx.move_to(w * (0.2 + 0.13 * k), h * 0.22)
+        ctx.line_to(w * (0.2 + 0.13 * k), h * 0.32)
+        paint(ctx, None, lw * 0.7)
     ctx.restore()
 
 
@@ -413,10 +453,19 @@ def motif_failed(up):
         building(ctx, w, h, U, lw, ("red", "grey", "red"), h * 0.72 + 0.1 * U, 0.3)
         # A fallen hero lying on the floor, face up or face down.
         cx, cy = w / 2, h * 0.72 - 0.25 * U
-        rrect(ctx, cx - 0.9 * U, cy - 0.2 * U, 1.4 * U, 0.4 * U, 0.2 * U)
-        paint(ctx, "ink", 0)
+        # Light fills on the dark floor, so the figure reads at a glance.
+        for dy in (-0.12, 0.12):
+            rrect(ctx, cx - 1.5 * U, cy + (dy - 0.09) * U, 0.75 * U, 0.18 * U, 0.09 * U)
+            paint(ctx, "blue", lw)
+        rrect(ctx, cx - 0.85 * U, cy - 0.22 * U, 1.3 * U, 0.44 * U, 0.2 * U)
+        paint(ctx, "orange", lw)
         circle(ctx, cx + 0.75 * U, cy - (0.05 * U if up else -0.05 * U), 0.26 * U)
-        paint(ctx, "ink", 0)
+        paint(ctx, "paper", lw)
+        if not up:
+            ctx.move_to(cx + 0.5 * U, cy - 0.25 * U)
+            ctx.curve_to(cx + 0.7 * U, cy - 0.4 * U, cx + 1.0 * U, cy - 0.3 * U, cx + 1.0 * U, cy)
+            ctx.close_path()
+            paint(ctx, "wood", lw)
     return motif
 
 
@@ -435,36 +484,198 @@ def light(colour):
     return draw
 
 
-def motif_info(ctx, w, h, U, lw):
-    # Two rooms with swap arrows, a turning room and the key: the rules at a glance.
-    cy = h * 0.45
-    for i, c in enumerate(("gold", "blue")):
-        x = w * 0.2 + i * w * 0.22
-        rrect(ctx, x, cy - 1.5 * U, 3 * U, 3 * U, 0.15 * U)
-        paint(ctx, c, lw)
-    ctx.set_source_rgba(*rgb("paper"))
-    ctx.set_line_width(lw * 2)
-    ctx.move_to(w * 0.2 + 1.5 * U, cy - 1.8 * U)
-    ctx.curve_to(w * 0.3, cy - 3.2 * U, w * 0.45, cy - 3.2 * U, w * 0.42 + 1.5 * U, cy - 1.8 * U)
+def arrow(ctx, pts, lw, colour="paper"):
+    """A thick curved arrow through three points, its head at the last."""
+    (x0, y0), (cx, cy), (x1, y1) = pts
+    ctx.set_source_rgba(*rgb(colour))
+    ctx.set_line_width(lw)
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    ctx.move_to(x0, y0)
+    ctx.curve_to(cx, cy, cx, cy, x1, y1)
     ctx.stroke()
-    circle(ctx, w * 0.8, cy, 1.5 * U)
-    paint(ctx, "teal", lw)
-    ctx.set_source_rgba(*rgb("paper"))
-    ctx.new_sub_path()
-    ctx.arc(w * 0.8, cy, 1.9 * U, -math.pi * 0.8, -math.pi * 0.2)
-    ctx.stroke()
+    a = math.atan2(y1 - cy, x1 - cx)
+    head = lw * 2.2
+    ctx.move_to(x1 + math.cos(a) * head * 0.6, y1 + math.sin(a) * head * 0.6)
+    ctx.line_to(x1 + math.cos(a + 2.4) * head, y1 + math.sin(a + 2.4) * head)
+    ctx.line_to(x1 + math.cos(a - 2.4) * head, y1 + math.sin(a - 2.4) * head)
+    ctx.close_path()
+    ctx.fill()
+
+
+def room(ctx, x, y, s, fill, lw, stair=True):
+    """A small room of the board: coloured box with a floor line and, if asked, a stair."""
+    rrect(ctx, x, y, s, s, s * 0.08)
+    paint(ctx, fill, lw)
+    ctx.move_to(x + s * 0.08, y + s * 0.78)
+    ctx.line_to(x + s * 0.92, y + s * 0.78)
+    paint(ctx, None, lw * 0.8)
+    if stair:
+        ctx.move_to(x + s * 0.2, y + s * 0.78)
+        for k in range(4):
+            ctx.line_to(x + s * (0.2 + 0.15 * k), y + s * (0.78 - 0.1 * (k + 1)))
+            ctx.line_to(x + s * (0.35 + 0.15 * k), y + s * (0.78 - 0.1 * (k + 1)))
+        ctx.line_to(x + s * 0.8, y + s * 0.78)
+        ctx.close_path()
+        paint(ctx, "wood", lw * 0.6)
+
+
+def runner(ctx, x, y, s, fill, lw):
+    """A tiny running figure s high, feet at y, facing left."""
+    circle(ctx, x - s * 0.05, y - s * 0.86, s * 0.13)
+    paint(ctx, "paper", lw * 0.7)
+    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+    for pts, width, colour in ((((x + s * 0.02, y - s * 0.7), (x + s * 0.08, y - s * 0.36)), 0.2, fill),
+                               (((x + s * 0.08, y - s * 0.36), (x - s * 0.14, y - s * 0.02)), 0.12, "blue"),
+                               (((x + s * 0.08, y - s * 0.36), (x + s * 0.26, y - s * 0.04)), 0.12, "blue"),
+                               (((x + s * 0.0, y - s * 0.64), (x - s * 0.2, y - s * 0.44)), 0.09, fill),
+                               (((x + s * 0.04, y - s * 0.64), (x + s * 0.22, y - s * 0.48)), 0.09, fill)):
+        ctx.move_to(*pts[0])
+        ctx.line_to(*pts[1])
+        ctx.set_source_rgba(*rgb("ink"))
+        ctx.set_line_width(width * s + lw)
+        ctx.stroke_preserve()
+        ctx.set_source_rgba(*rgb(colour))
+        ctx.set_line_width(width * s)
+        ctx.stroke()
+
+
+def monster(ctx, x, y, s, lw):
+    """The psycho in small: grey body, white mask, facing left, feet at y."""
+    rrect(ctx, x - s * 0.16, y - s * 0.72, s * 0.32, s * 0.5, s * 0.1)
+    paint(ctx, "grey", lw * 0.7)
+    ctx.rectangle(x - s * 0.16, y - s * 0.6, s * 0.2, s * 0.36)
+    paint(ctx, "red", lw * 0.7)
+    for dx in (-0.1, 0.04):
+        rrect(ctx, x + dx * s, y - s * 0.26, s * 0.08, s * 0.26, s * 0.03)
+        paint(ctx, "ink", 0)
+    circle(ctx, x, y - s * 0.84, s * 0.15)
+    paint(ctx, "night", lw * 0.7)
     ctx.save()
-    ctx.translate(w * 0.8 - 0.5 * U, cy - 0.5 * U)
-    key(ctx, U, U, U, lw)
+    ctx.translate(x - s * 0.05, y - s * 0.84)
+    ctx.scale(s * 0.1, s * 0.13)
+    circle(ctx, 0, 0, 1)
     ctx.restore()
+    paint(ctx, "white", lw * 0.5)
+
+
+def no_sign(ctx, cx, cy, r, lw):
+    ctx.set_source_rgba(*rgb("red"))
+    ctx.set_line_width(lw * 1.6)
+    circle(ctx, cx, cy, r)
+    ctx.stroke()
+    ctx.move_to(cx - r * 0.7, cy - r * 0.7)
+    ctx.line_to(cx + r * 0.7, cy + r * 0.7)
+    ctx.stroke()
+
+
+def motif_info(ctx, w, h, U, lw):
+    """The rules in four cards: swap rooms of one size, turn the turning rooms, reach the key, and
+    keep clear of monsters, spikes and fire. The top right stays free for the close button."""
+    ctx.rectangle(0, 0, w, h)
+    paint(ctx, "dusk", 0)
+    stars(ctx, w, h, U, 24, 5)
+    text(ctx, "How to play", w * 0.06, h * 0.12, 0.6 * U, "amber", align=0)
+    mx, top, gap = w * 0.06, h * 0.17, w * 0.03
+    cw, ch = (w - 2 * mx - gap) / 2, (h * 0.97 - top - gap) / 2
+    cards = []
+    for row in range(2):
+        for col in range(2):
+            x, y = mx + col * (cw + gap), top + row * (ch + gap)
+            rrect(ctx, x, y, cw, ch, 0.25 * U)
+            paint(ctx, rgb("night", 0.9), lw)
+            cards.append((x, y))
+    cap = min(0.34 * U, cw / 14)
+    s = min(ch * 0.44, cw * 0.28)
+
+    # 1. Swap: two rooms of one size trade places.
+    x, y = cards[0]
+    base = y + ch * 0.12
+    room(ctx, x + cw * 0.18, base + s * 0.15, s, "gold", lw)
+    room(ctx, x + cw * 0.82 - s, base + s * 0.15, s, "blue", lw, stair=False)
+    arrow(ctx, ((x + cw * 0.18 + s * 0.5, base + s * 0.1), (x + cw * 0.5, base - s * 0.25),
+                (x + cw * 0.82 - s * 0.5, base + s * 0.05)), lw * 1.4)
+    arrow(ctx, ((x + cw * 0.82 - s * 0.5, base + s * 1.25), (x + cw * 0.5, base + s * 1.6),
+                (x + cw * 0.18 + s * 0.5, base + s * 1.3)), lw * 1.4)
+    text(ctx, "Swap two rooms of the same size", x + cw / 2, y + ch * 0.92, cap)
+
+    # 2. Turn: a turning room with its circular arrow.
+    x, y = cards[1]
+    cx, cy = x + cw * 0.5, y + ch * 0.12 + s * 0.7
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.rotate(math.pi / 8)
+    room(ctx, -s / 2, -s / 2, s, "teal", lw)
+    ctx.restore()
+    ctx.set_source_rgba(*rgb("paper"))
+    ctx.set_line_width(lw * 1.4)
+    ctx.new_sub_path()
+    ctx.arc(cx, cy, s * 0.85, -math.pi * 0.9, -math.pi * 0.15)
+    ctx.stroke()
+    a = -math.pi * 0.15
+    ex, ey = cx + s * 0.85 * math.cos(a), cy + s * 0.85 * math.sin(a)
+    arrow(ctx, ((ex - s * 0.05, ey - s * 0.08), (ex, ey - s * 0.02), (ex + s * 0.02, ey + s * 0.04)), lw * 1.4)
+    text(ctx, "Tap a turning room to turn it", x + cw / 2, y + ch * 0.92, cap)
+
+    # 3. The key: the runner heads for it.
+    x, y = cards[2]
+    floor = y + ch * 0.68
+    ctx.move_to(x + cw * 0.08, floor)
+    ctx.line_to(x + cw * 0.92, floor)
+    paint(ctx, None, lw, stroke="grey")
+    ctx.save()
+    ctx.translate(x + cw * 0.16, floor - s * 0.95)
+    key(ctx, s * 0.8, s * 0.8, U, lw)
+    ctx.restore()
+    for k in range(3):
+        dot_x = x + cw * (0.42 + 0.08 * k)
+        circle(ctx, dot_x, floor - s * 0.45, lw * 0.9)
+        paint(ctx, "amber", 0)
+    runner(ctx, x + cw * 0.78, floor, s * 1.05, "orange", lw)
+    text(ctx, "Bring the runner to the key", x + cw / 2, y + ch * 0.92, cap)
+
+    # 4. Dangers: a monster, spikes and fire, each crossed out.
+    x, y = cards[3]
+    floor = y + ch * 0.68
+    ctx.move_to(x + cw * 0.06, floor)
+    ctx.line_to(x + cw * 0.94, floor)
+    paint(ctx, None, lw, stroke="grey")
+    monster(ctx, x + cw * 0.2, floor, s * 0.85, lw)
+    ctx.save()
+    ctx.translate(x + cw * 0.5 - s * 0.4, floor - s * 0.3)
+    thorn(ctx, s * 0.8, s * 0.3, s * 0.8, lw * 0.8)
+    ctx.restore()
+    ctx.save()
+    ctx.translate(x + cw * 0.8 - s * 0.4, floor - s * 0.6)
+    flame(ctx, s * 0.8, s * 0.6, U, lw * 0.8, 3)
+    ctx.restore()
+    for fx in (0.2, 0.5, 0.8):
+        no_sign(ctx, x + cw * fx, floor - s * 0.4, s * 0.42, lw)
+    text(ctx, "Avoid monsters, spikes and fire", x + cw / 2, y + ch * 0.92, cap)
 
 
 def motif_credits(ctx, w, h, U, lw):
+    """The game's name under its key, and who made what on a dark card; the bottom fifth stays
+    free for the home button."""
     stars(ctx, w, h, U, 60, 3)
+    size = min(1.4 * U, w / 7.5)
+    small = min(0.38 * U, w / 32)
+    title_y = h * 0.36
     ctx.save()
-    ctx.translate(w / 2 - 2 * U, h * 0.4 - 2 * U)
-    key(ctx, 4 * U, 4 * U, U, lw * 2)
+    ctx.translate(w / 2 - 0.6 * size, title_y - 2.05 * size)
+    key(ctx, 1.2 * size, 1.2 * size, U, lw * 1.5)
     ctx.restore()
+    text(ctx, "Quorridor", w / 2 + lw * 0.6, title_y + lw * 0.6, size, "ink")
+    text(ctx, "Quorridor", w / 2, title_y, size, "amber")
+    lines = (("A puzzle of swapping rooms", "paper"), ("Game, art and sound by the Quorridor team", "sky"),
+             ("Text set in Liberation Sans (SIL Open Font License)", "grey"), ("Thank you for playing!", "gold"))
+    card_w = min(w * 0.9, small * 26)
+    top = title_y + 0.6 * small
+    rrect(ctx, (w - card_w) / 2, top, card_w, small * (1.6 * len(lines) + 0.9), 0.3 * U)
+    paint(ctx, rgb("night", 0.85), lw * 0.6, stroke="dusk")
+    y = top + 1.6 * small
+    for words, colour in lines:
+        text(ctx, words, w / 2, y, small, colour)
+        y += small * 1.6
 
 
 # name -> drawing

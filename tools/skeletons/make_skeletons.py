@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Writes the characters' skeleton files into Resources/animation/ from the rig description below:
-for each character a side view (<Name>_Side.json/.atlas/.png) and, except the samurai, a climbing
-view (<Name>_Back...), with every animation and named event the play field and the menu listen
-for. The art is simple shapes (one coloured box per part) until drawn art replaces the pictures;
-parts.txt beside the files lists each part's name, pivot and size for the artist.
+for each character a side view (<Name>_Side.json) and, except the samurai, a climbing view
+(<Name>_Back.json), with every animation and named event the play field and the menu listen for,
+and parts.txt, the part list (name, size, pivot, bones) the pictures are drawn to. The pictures
+themselves, the atlas pages <Name>_*.png and their .atlas lists, are drawn by the art builder
+(tools/art/characters.py, run by `make assets`) from parts.txt, so each file has one maker.
 
 Run with Debian's python3 from anywhere:  /usr/bin/python3 tools/skeletons/make_skeletons.py
 The timing of every animation, and why, is in tools/skeletons/TIMING.md."""
@@ -11,8 +12,6 @@ The timing of every animation, and why, is in tools/skeletons/TIMING.md."""
 import json
 import math
 import os
-import struct
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "Resources", "animation"))
@@ -74,16 +73,6 @@ def rig_scale(name):
     units, level_scale = SIZE[name]
     return round(units * TABLET_UNIT / (RIG_HEIGHT * level_scale), 4)
 
-
-# Colours of the placeholder art per character (body, head).
-COLOURS = {
-    "Someone": ((60, 110, 200), (240, 200, 160)),
-    "Monster_1": ((120, 120, 120), (200, 60, 60)),
-    "Monster_2": ((150, 100, 40), (220, 180, 90)),
-    "Monster_3": ((160, 30, 30), (230, 210, 180)),
-    "Neutral_1": ((60, 150, 80), (240, 210, 170)),
-    "Neutral_2": ((150, 80, 160), (240, 210, 170)),
-}
 
 # ---- timing (see TIMING.md) ---------------------------------------------------------------------
 # name -> (duration in seconds, motion, {event: time})
@@ -249,41 +238,9 @@ def motion(kind, d, axe):
 # ---- files -------------------------------------------------------------------------------------
 
 
-def png(width, height, rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def write_file(name):
     base = name.rsplit("_", 1)[0]
-    body, head = COLOURS[base]
     axe_owner = base == "Someone"
-    # One row of boxes, 2 pixels apart.
-    page_w, page_h, x = 512, 128, 2
-    pixels = [bytearray(page_w * 4) for _ in range(page_h)]
-    regions = []
-    for part, (w, h, _, _) in PARTS.items():
-        colour = head if part == "head" else (90, 90, 100) if part == "axe" else body
-        if part.endswith("_back"):
-            colour = tuple(int(c * 0.75) for c in colour)
-        for py in range(2, 2 + h):
-            for px in range(x, x + w):
-                edge = px < x + 3 or px >= x + w - 3 or py < 5 or py >= 2 + h - 3
-                c = tuple(int(v * 0.5) for v in colour) if edge else colour
-                pixels[py][px * 4:px * 4 + 4] = bytes(c + (255,))
-        regions.append((part, x, 2, w, h))
-        x += w + 2
-    with open(os.path.join(OUT, name + ".png"), "wb") as f:
-        f.write(png(page_w, page_h, pixels))
-    with open(os.path.join(OUT, name + ".atlas"), "w") as f:
-        f.write("\n%s.png\nsize: %d, %d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n" % (name, page_w, page_h))
-        for part, rx, ry, w, h in regions:
-            f.write("%s\n  rotate: false\n  xy: %d, %d\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n  index: -1\n"
-                    % (part, rx, ry, w, h, w, h))
-
     skeleton = {
         "skeleton": {"width": 160, "height": 310, "images": "./"},
         "bones": [dict({"name": n}, **({"parent": p} if p else {}), **({"x": bx} if bx else {}),
@@ -324,7 +281,8 @@ def part_shown(part, axe_owner):
 def write_parts():
     with open(os.path.join(OUT, "parts.txt"), "w") as f:
         f.write("# Parts of every character rig, for the art. One picture per part per character file\n"
-                "# (<Name>_Side.png, <Name>_Back.png), packed as <Name>_*.atlas lists.\n"
+                "# (<Name>_Side.png, <Name>_Back.png), packed as <Name>_*.atlas lists by the art builder\n"
+                "# (tools/art/characters.py, run by make assets).\n"
                 "# part        width height  pivot_x pivot_y  (pixels; pivot from the picture's bottom-left:\n"
                 "#                                             the joint the part turns about)\n")
         for part, (w, h, px, py) in PARTS.items():
