@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "frame/CommonConstant.h"
+#include "frame/GameUtils.h"
 #include "frame/Random48.h"
 #include "level/LevelInfo1.h"
 #include "services/BuildSettings.h"
@@ -79,8 +80,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     CommonConstant::isMusicOn = store->getBoolForKey("isMusicOn", true);
     AudioEngine::getInstance()->preloadEffect("btn_click.mp3");
 
-    bool tablet = CommonConstant::targetDeviceType == 3 || CommonConstant::targetDeviceType == 5;
-    CommonConstant::applyUnitSize(tablet ? CommonConstant::UNIT_SIZE_IPAD : CommonConstant::UNIT_SIZE_IPHONE);
+    CommonConstant::applyUnitSize(GameUtils::isIpad() ? CommonConstant::UNIT_SIZE_IPAD
+                                                      : CommonConstant::UNIT_SIZE_IPHONE);
     log("CommonConstant::scaleFactor = %f", CommonConstant::scaleFactor);
 
     if (Scene* first = _firstScene ? _firstScene() : nullptr) {

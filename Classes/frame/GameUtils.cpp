@@ -1,5 +1,7 @@
 #include "frame/GameUtils.h"
 
+#include "frame/CommonConstant.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -220,4 +222,17 @@ std::string GameUtils::getCheckSum(const std::string& text) {
 
 void GameUtils::playSoundEffect(SOUND_EFFECT effect) {
     SoundService::playSoundEffect(effect);
+}
+
+bool GameUtils::isIpad() {
+    return CommonConstant::targetDeviceType == 3 || CommonConstant::targetDeviceType == 5;
+}
+
+bool GameUtils::isIphone() {
+    const int type = CommonConstant::targetDeviceType;
+    return type == 1 || type == 2 || type == 4;
+}
+
+bool GameUtils::isSDIphone() {
+    return CommonConstant::targetDeviceType == 1;
 }

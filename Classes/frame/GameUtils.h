@@ -33,6 +33,14 @@ public:
     // Created on first use and never destroyed.
     static GameUtils* getInstance();
 
+    // ---- device classes (chosen by the launch handler) -----------------------------------------
+    // The tablets: class 3, and 5 at high resolution.
+    static bool isIpad();
+    // The phones: classes 1, 2 (3:2) and 4 (wide).
+    static bool isIphone();
+    // The small phone, class 1, which the launch handler never chooses.
+    static bool isSDIphone();
+
     // ---- toast --------------------------------------------------------------------------------
     // A text in "Arial" 14 on a translucent black rounded box 10 points wider on every side, placed
     // at `position` on `layer` at z-order 6. After 2 s `onDone` runs on the label (the base layer

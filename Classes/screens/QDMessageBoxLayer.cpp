@@ -26,12 +26,11 @@ constexpr unsigned int kBlinkTimes = 2;
 // Size of the system-font stand-in for a missing bitmap font.
 constexpr float kFallbackFontSize = 24.0f;
 
-// The device classes of the launch: 3 and 5 are tablets, 1 the small phone (never chosen at launch).
 bool isTablet() {
-    return CommonConstant::targetDeviceType == 3 || CommonConstant::targetDeviceType == 5;
+    return GameUtils::isIpad();
 }
 bool isSmallPhone() {
-    return CommonConstant::targetDeviceType == 1;
+    return GameUtils::isSDIphone();
 }
 
 // Half the distance between the two buttons: wider on tablets and for the longer rating titles.

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "frame/AppDelegate.h"
 #include "frame/CommonConstant.h"
+#include "frame/GameUtils.h"
 
 using namespace engine;
 
@@ -44,6 +45,22 @@ TEST(DeviceClassTest, FrameSizesGiveTheirClass) {
         EXPECT_FLOAT_EQ(d.contentScaleFactor, c.scale);
         EXPECT_EQ(d.folder, c.folder);
     }
+}
+
+TEST(DeviceClassTest, PredicatesOfEveryClass) {
+    struct Case {
+        int type;
+        bool ipad, iphone, sdIphone;
+    };
+    for (const Case& c :
+         {Case{0, false, false, false}, Case{1, false, true, true}, Case{2, false, true, false},
+          Case{3, true, false, false}, Case{4, false, true, false}, Case{5, true, false, false}}) {
+        CommonConstant::targetDeviceType = c.type;
+        EXPECT_EQ(GameUtils::isIpad(), c.ipad) << c.type;
+        EXPECT_EQ(GameUtils::isIphone(), c.iphone) << c.type;
+        EXPECT_EQ(GameUtils::isSDIphone(), c.sdIphone) << c.type;
+    }
+    CommonConstant::targetDeviceType = 0;
 }
 
 TEST(DeviceClassTest, SearchPathsInLoadingOrder) {
