@@ -187,25 +187,7 @@ const char* const MapParser::listOverrideObjectProperty[OBJECT_PROPERTY_COUNT] =
     CommonConstant::PROPERTY_ROTATE_ANGLE,
 };
 
-const char* const MapParser::listOverrideProperty[CHARACTER_PROPERTY_COUNT] = {
-    CommonConstant::PROPERTY_DELAY_START_TIME,
-    CommonConstant::PROPERTY_BASE_SPEED_X,
-    CommonConstant::PROPERTY_BASE_SPEED_Y,
-    CommonConstant::PROPERTY_SPEED_NORMAL_FACTOR,
-    CommonConstant::PROPERTY_SPEED_STAIR_UP_FACTOR,
-    CommonConstant::PROPERTY_SPEED_STAIR_DOWN_FACTOR,
-    CommonConstant::PROPERTY_SPEED_CLIMB_FACTOR,
-    CommonConstant::PROPERTY_SPEED_FALL_FACTOR,
-    CommonConstant::PROPERTY_SPEED_BAT_FACTOR,
-    CommonConstant::PROPERTY_SPEED_CONVEYOR_FACTOR,
-    CommonConstant::PROPERTY_SPEED_CONVEYOR_ANTICLINE_FACTOR,
-    CommonConstant::PROPERTY_CHARACTER_SCALE_FACTOR,
-    CommonConstant::PROPERTY_CHARACTER_ANIMATION_FACTOR,
-    CommonConstant::PROPERTY_CHARACTER_COLLISION_WIDTH_FACTOR,
-    CommonConstant::PROPERTY_CHARACTER_COLLISION_HEIGHT_FACTOR,
-    CommonConstant::PROPERTY_CHARACTER_ATTACK_WIDTH_FACTOR,
-    CommonConstant::PROPERTY_CHARACTER_ATTACK_HEIGHT_FACTOR,
-};
+const char* const* const MapParser::listOverrideProperty = RunningSprite::listOverrideProperty;
 
 MapParser::MapParser(const char* fileName) : _fileName(fileName ? fileName : "") {
     if (_fileName.empty()) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <vector>
+#include "characters/RunningSprite.h"
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -28,8 +29,9 @@ public:
     static constexpr int OBJECT_PROPERTY_COUNT = 4;
     static const char* const listOverrideObjectProperty[OBJECT_PROPERTY_COUNT];
     // Character keys, the same way; three of them are read and ignored.
-    static constexpr int CHARACTER_PROPERTY_COUNT = 17;
-    static const char* const listOverrideProperty[CHARACTER_PROPERTY_COUNT];
+    // The character keys of a map are the running characters' own, in the same order.
+    static constexpr int CHARACTER_PROPERTY_COUNT = RunningSprite::OVERRIDE_PROPERTY_COUNT;
+    static const char* const* const listOverrideProperty;
 
     // Loads the map through the resource search paths (or from a path). A map that cannot be read
     // leaves the parser empty: no levels, every value at its default.

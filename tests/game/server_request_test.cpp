@@ -25,100 +25,13 @@
 #include "engine/net/HttpResponse.h"
 #include "frame/GameUtils.h"
 #include "frame/GlobalConstant.h"
+#include "support/LoopbackServer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A one-reply HTTP server on 127.0.0.1: it keeps each request it reads and answers with `reply`, or
-// holds the line open without a word when the reply is empty. It stops by itself after a few seconds.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::string reply) : _reply(std::move(reply)) {
-        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (_listener < 0 || ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::listen(_listener, 4) != 0 ||
-            ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        _port = ntohs(address.sin_port);
-        _thread = std::thread(&LoopbackServer::serve, this);
-    }
-    ~LoopbackServer() {
-        _stop = true;
-        if (_thread.joinable()) _thread.join();
-        if (_listener >= 0) ::close(_listener);
-    }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
-    std::vector<std::string> requests() const {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _requests;
-    }
-    // A loopback port that nothing listens on.
-    static int closedPort() {
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(s);
-        return ntohs(address.sin_port);
-    }
-
-private:
-    bool readable(int fd, const Clock::time_point& deadline) const {
-        while (!_stop && Clock::now() < deadline) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0) return true;
-        }
-        return false;
-    }
-    void serve() {
-        const auto deadline = Clock::now() + std::chrono::seconds(6);
-        while (readable(_listener, deadline)) {
-            int connection = ::accept(_listener, nullptr, nullptr);
-            if (connection < 0) continue;
-            std::string request;
-            char buffer[4096];
-            // Read until the head and a body of Content-Length bytes are in.
-            size_t wanted = std::string::npos;
-            while (request.size() < wanted && readable(connection, deadline)) {
-                ssize_t n = ::recv(connection, buffer, sizeof(buffer), 0);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<size_t>(n));
-                size_t end = request.find("\r\n\r\n");
-                size_t at = request.find("Content-Length: ");
-                if (wanted == std::string::npos && end != std::string::npos)
-                    wanted = end + 4 +
-                             (at == std::string::npos || at > end ? 0 : std::stoul(request.substr(at + 16)));
-            }
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                _requests.push_back(request);
-            }
-            if (_reply.empty()) {
-                while (!_stop && Clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            } else {
-                ::send(connection, _reply.data(), _reply.size(), MSG_NOSIGNAL);
-            }
-            ::close(connection);
-        }
-    }
-
-    std::string _reply;
-    int _listener = -1;
-    int _port = 0;
-    std::atomic<bool> _stop{false};
-    std::thread _thread;
-    mutable std::mutex _mutex;
-    std::vector<std::string> _requests;
-};
+using testsupport::LoopbackServer;
 
 std::string httpReply(const std::string& status, const std::string& body) {
     return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
