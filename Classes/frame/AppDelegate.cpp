@@ -84,6 +84,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                                       : CommonConstant::UNIT_SIZE_IPHONE);
     log("CommonConstant::scaleFactor = %f", CommonConstant::scaleFactor);
 
+    if (options.startLevel > 0)
+        log("AppDelegate: level %d was asked for, but this build has no play scene yet; starting the first "
+            "scene",
+            options.startLevel);
     if (Scene* first = _firstScene ? _firstScene() : nullptr) {
         director->runWithScene(first);
     } else {
