@@ -1,5 +1,7 @@
 #include "characters/ObjectSprite.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "characters/RunningSprite.h"
@@ -56,6 +58,18 @@ bool isKnownType(int value) {
     return value >= 0 && value < OBJECT_TYPE_COUNT;
 }
 
+// A map number cut toward zero to a whole number. Cutting a number that is not finite or lies beyond
+// an int has no defined result, so such a typing slip counts as 0, as the level reader counts it.
+int cutToWhole(const engine::Value& value, const char* key, int gid) {
+    const double number = value.asDouble();
+    if (std::isfinite(number) && number > static_cast<double>(INT_MIN) - 1.0 &&
+        number < static_cast<double>(INT_MAX) + 1.0)
+        return static_cast<int>(number);
+    engine::log("ObjectSprite::create: \"%s\" of an object of tile %d is no whole number in range; 0 used",
+                key, gid);
+    return 0;
+}
+
 }  // namespace
 
 std::string ObjectSprite::getPictureName(OBJECT_TYPE type, int monsterLevel, int neutralType) {
@@ -100,12 +114,12 @@ bool ObjectSprite::readMapRecord(const engine::ValueMap& properties, engine::TMX
     }
     record = MapRecord();
     // Map positions are whole pixels; the fraction a map editor may leave is dropped.
-    record.position = engine::Vec2(
-        static_cast<float>(
-            static_cast<int>(engine::valueForKey(properties, CommonConstant::PROPERTY_X).asFloat())),
-        static_cast<float>(
-            static_cast<int>(engine::valueForKey(properties, CommonConstant::PROPERTY_Y).asFloat())));
     const int gid = engine::valueForKey(properties, CommonConstant::PROPERTY_GID).asInt();
+    record.position = engine::Vec2(
+        static_cast<float>(cutToWhole(engine::valueForKey(properties, CommonConstant::PROPERTY_X),
+                                      CommonConstant::PROPERTY_X, gid)),
+        static_cast<float>(cutToWhole(engine::valueForKey(properties, CommonConstant::PROPERTY_Y),
+                                      CommonConstant::PROPERTY_Y, gid)));
     const engine::ValueMap& tile = tiledMap->getPropertiesForGID(static_cast<uint32_t>(gid < 0 ? 0 : gid));
 
     const int type = engine::valueForKey(tile, CommonConstant::PROPERTY_ITEM_TYPE).asInt();
@@ -133,7 +147,7 @@ bool ObjectSprite::readMapRecord(const engine::ValueMap& properties, engine::TMX
                     record.neutralType = value.asInt();
                     break;
                 default:
-                    record.rotateAngle = static_cast<int>(value.asFloat());
+                    record.rotateAngle = cutToWhole(value, CommonConstant::PROPERTY_ROTATE_ANGLE, gid);
                     break;
             }
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,47 @@ TEST_F(ObjectSpriteTest, MapObjectsWithoutAKindOrWithABadOneBecomeObjectsOfNoKin
 
     EXPECT_EQ(ObjectSprite::create(objectAt(60, 60, 1), nullptr), nullptr);
     EXPECT_TRUE(log.contains("ObjectSprite::create: no tiled map"));
+}
+
+engine::ValueMap withValue(engine::ValueMap properties, const char* key, const engine::Value& value) {
+    properties[key] = value;
+    return properties;
+}
+
+TEST_F(ObjectSpriteTest, MapNumbersThatAreNoWholeNumberInRangeCountAsZero) {
+    // A typing slip in the map ("1e30", "nan") must not turn into a wild place or turn: cutting such a
+    // number to an int has no defined result, so it counts as 0, as the level reader counts it.
+    engine::TMXTiledMap* map = loadMap();
+    ASSERT_NE(map, nullptr);
+    struct Case {
+        const char* what;
+        engine::ValueMap properties;
+        Vec2 mapPosition;    // where the level record would put the ladder
+        const char* logged;  // the key named in the log line
+    };
+    const Case cases[] = {
+        {"x far beyond an int", objectAt(1e30f, 60, 4), Vec2(0, 60), "\"x\""},
+        {"x not a number", withValue(objectAt(0, 60, 4), "x", engine::Value("nan")), Vec2(0, 60), "\"x\""},
+        {"y infinite, negative", withValue(objectAt(30, 0, 4), "y", engine::Value(-INFINITY)), Vec2(30, 0),
+         "\"y\""},
+        {"an angle beyond an int", objectAt(0, 60, 4, {{"ROTATE_ANGLE", engine::Value("1e12")}}), Vec2(0, 60),
+         "\"ROTATE_ANGLE\""},
+        {"an angle not a number", objectAt(0, 60, 4, {{"ROTATE_ANGLE", engine::Value(NAN)}}), Vec2(0, 60),
+         "\"ROTATE_ANGLE\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        ObjectSprite* object = ObjectSprite::create(c.properties, map);
+        ASSERT_NE(object, nullptr);
+        ObjectSprite* record = ObjectSprite::create(c.mapPosition, OBJECT_TYPE::LADDER, false, 0, 0, 0);
+        ASSERT_NE(record, nullptr);
+        EXPECT_TRUE(object->isShortLadder());
+        EXPECT_FLOAT_EQ(object->getPositionX(), record->getPositionX());
+        EXPECT_FLOAT_EQ(object->getPositionY(), record->getPositionY());
+        EXPECT_FLOAT_EQ(object->getRotation(), 0.0f);
+        EXPECT_EQ(log.count(c.logged), 1);
+    }
 }
 
 TEST_F(ObjectSpriteTest, ObjectsReadFromAMapFileAreThoseOfItsObjectLayer) {
