@@ -60,6 +60,9 @@ float* parameterSlot(RunningSprite::Parameters& p, int keyIndex) {
 constexpr float kFallDrift = 0.1f;
 constexpr float kJumpDrift = 0.2f;
 
+// The largest tuning value taken from the map: well inside a float, like the level reader's limit.
+constexpr double kLargestValue = 3.0e38;
+
 const char* const kDebugFont = "Arial";
 constexpr float kDebugFontSize = 14.0f;
 
@@ -120,7 +123,18 @@ RunningSprite::Parameters RunningSprite::readMapParameters(const engine::ValueMa
         for (int i = 0; i < OVERRIDE_PROPERTY_COUNT; ++i) {
             auto it = layer->find(listOverrideProperty[i]);
             if (it == layer->end()) continue;
-            if (float* slot = parameterSlot(p, i)) *slot = it->second.asFloat();
+            float* slot = parameterSlot(p, i);
+            if (!slot) continue;
+            // A value that is no finite float (or lies beyond one) would carry the character off the
+            // grid; it is refused as the level reader refuses it, so both builds run the same level.
+            const double value = it->second.asDouble();
+            if (!std::isfinite(value) || std::fabs(value) > kLargestValue) {
+                engine::log(
+                    "RunningSprite::create: \"%s\" of the character of tile %d is not a number; %g kept",
+                    listOverrideProperty[i], gid, static_cast<double>(*slot));
+                continue;
+            }
+            *slot = static_cast<float>(value);
         }
     }
     return p;

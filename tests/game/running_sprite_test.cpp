@@ -420,6 +420,41 @@ TEST_F(RunningSpriteTest, MapCharactersTakeTheLevelsBaseSpeedTheirTilesKeysAndTh
     EXPECT_EQ(RunningSprite::create(engine::ValueMap{{"gid", engine::Value(1)}}, nullptr), nullptr);
 }
 
+TEST_F(RunningSpriteTest, MapTuningValuesThatAreNoFloatKeepTheValueReadSoFar) {
+    // A speed of "nan" or "inf" would carry the character off the grid; one beyond a float has no
+    // defined conversion. Such a key is logged and changes nothing, as in the level reader, so the
+    // developer build runs the level the generated table holds.
+    CommonConstant::BASE_SPEED = Vec2(1.22f, 1.5f);
+    engine::TMXTiledMap* map = engine::TMXTiledMap::createWithXML(gametest::mapXml(kCharacterTiles, ""),
+                                                                  enginetest::fixture("objects/c.tmx"));
+    ASSERT_NE(map, nullptr);
+    struct Case {
+        const char* key;
+        engine::Value value;
+        float RunningSprite::Parameters::*slot;
+        float kept;  // the tile's value or the default
+    };
+    const Case cases[] = {
+        {"SPEED_CLIMB_FACTOR", engine::Value("nan"), &Parameters::speedClimbFactor, 1.3f},
+        {"BASE_SPEED_X", engine::Value("inf"), &Parameters::baseSpeedX, 2.0f},
+        {"SPEED_NORMAL_FACTOR", engine::Value(-INFINITY), &Parameters::speedNormalFactor, 1.0f},
+        {"BASE_SPEED_Y", engine::Value(1e300), &Parameters::baseSpeedY, 1.5f},
+        {"DELAY_START_TIME", engine::Value("-1e39"), &Parameters::delayStartTime, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        engine::LogCapture log;
+        const engine::ValueMap properties{
+            {"x", engine::Value(60)}, {"y", engine::Value(30)}, {"gid", engine::Value(1)}, {c.key, c.value}};
+        RunningSprite* samurai = RunningSprite::create(properties, map);
+        ASSERT_NE(samurai, nullptr);
+        EXPECT_FLOAT_EQ(samurai->getParameters().*c.slot, c.kept);
+        EXPECT_TRUE(std::isfinite(samurai->getNormalSpeed().x));
+        EXPECT_TRUE(std::isfinite(samurai->getFallSpeed().y));
+        EXPECT_EQ(log.count(c.key), 1);
+    }
+}
+
 // ---- the debug label and the frame --------------------------------------------------------------
 
 TEST_F(RunningSpriteTest, TheDebugLabelFollowsTheBoxAndShowsTheSpeedOnlyWithTheSwitch) {
