@@ -1,5 +1,6 @@
 #include "engine/base/Value.h"
 
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -134,6 +135,15 @@ bool Value::asBool() const {
     }
 }
 
+namespace {
+// The whole part of a number; a value no int can hold (or no number at all) gives 0, as a text
+// without a leading number does.
+int toInt(double v) {
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return 0;
+    return static_cast<int>(v);
+}
+}  // namespace
+
 int Value::asInt() const {
     switch (_type) {
         case Type::BOOLEAN:
@@ -141,11 +151,13 @@ int Value::asInt() const {
         case Type::INTEGER:
             return _field.intValue;
         case Type::FLOAT:
-            return static_cast<int>(_field.floatValue);
+            return toInt(_field.floatValue);
         case Type::DOUBLE:
-            return static_cast<int>(_field.doubleValue);
-        case Type::STRING:
-            return static_cast<int>(std::strtol(_string.c_str(), nullptr, 10));
+            return toInt(_field.doubleValue);
+        case Type::STRING: {
+            long v = std::strtol(_string.c_str(), nullptr, 10);
+            return v < INT_MIN || v > INT_MAX ? 0 : static_cast<int>(v);
+        }
         default:
             return 0;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -83,6 +84,9 @@ TEST(Value, TextConversionsOfMapProperties) {
         EXPECT_EQ(v.asInt(), c.asInt) << c.text;
         EXPECT_FLOAT_EQ(v.asFloat(), c.asFloat) << c.text;
     }
+    // Numbers no int can hold read as 0, never as whatever the conversion happens to give.
+    for (const Value& huge : {Value(1e30), Value(-1e30f), Value(std::nan("")), Value("99999999999999")})
+        EXPECT_EQ(huge.asInt(), 0) << huge.asString();
     ValueMap map;
     map["ROOM_TYPE"] = Value(3);
     EXPECT_TRUE(hasKey(map, "ROOM_TYPE"));
