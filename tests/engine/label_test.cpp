@@ -317,6 +317,8 @@ TEST_F(LabelTest, MalformedOrMissingFontsLogOnceAndGiveNull) {
     const char* const files[] = {
         "labels/not_there.fnt",    "labels/bad_number.fnt", "labels/no_common.fnt",
         "labels/missing_page.fnt", "labels/binary.fnt",     "labels/xml.fnt",
+        // An advance beyond any real font's would overflow the pen on the first pair.
+        "labels/huge_advance.fnt",
     };
     for (const char* file : files) {
         SCOPED_TRACE(file);
