@@ -117,8 +117,10 @@ void AnimationState::updateSwitchTime() {
     if (!_current || _queue.empty()) return;
     const double d = _current->animation->duration;
     const double delay = _queue.front()->delay;
+    // Queued while a loop's complete is being told, the loop in progress is the one just ended.
+    const int loopsBefore = _current.get() == _completing ? _current->loopsDone : _current->loopsDone + 1;
     if (_current->loop)
-        _switchAt = (d > kEpsilon ? double(_current->loopsDone + 1) * d : 0.0) + delay;
+        _switchAt = (d > kEpsilon ? double(loopsBefore) * d : 0.0) + delay;
     else
         _switchAt = d + delay;
 }
@@ -240,7 +242,9 @@ void AnimationState::update(double delta, const Deliver& deliver) {
                 } else {
                     entry->completed = true;
                 }
+                _completing = entry.get();
                 go = deliverNow(deliver, ANIMATION_COMPLETE, entry, nullptr, entry->loopsDone);
+                _completing = nullptr;
                 break;
             case Kind::SWITCH: {
                 if (!entry->endDelivered) {

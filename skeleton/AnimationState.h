@@ -4,8 +4,9 @@
 //
 // Rules (the view's header repeats them for its users):
 // - setAnimation replaces the current entry at once and drops the queue. addAnimation queues: the
-//   entry starts when the current one ends (a looping one at the end of the loop in progress), at
-//   once on an empty track, and at once behind a non-looping one that has already completed.
+//   entry starts when the current one ends (a looping one at the end of the loop in progress; queued
+//   from the complete of a loop, at the end of that loop), at once on an empty track, and at once
+//   behind a non-looping one that has already completed.
 // - A non-looping animation that completes with nothing queued leaves the track empty (so it
 //   reads as playing nothing); the skeleton keeps the last pose it showed.
 // - Notifications are delivered only inside update(): first those caused by calls made since the
@@ -114,6 +115,7 @@ private:
     const Animation* _heldAnimation = nullptr;
     float _heldTime = 0.0f;
     int _budget = 0;  // notifications left in this update; stops handlers that ping-pong forever
+    const TrackEntry* _completing = nullptr;  // the entry whose complete is being delivered
 };
 
 }  // namespace skeleton

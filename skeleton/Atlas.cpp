@@ -19,7 +19,11 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// "12, 34" (any count of comma-separated integers); false when a part is not a whole number.
+// No page is this large; beyond it a region's far edge (position + size) would not fit an int.
+constexpr long kLargestCoordinate = 1L << 20;
+
+// "12, 34" (any count of comma-separated integers); false when a part is not a whole number or
+// lies beyond any page's size.
 bool parseInts(const std::string& text, std::vector<int>& out) {
     out.clear();
     std::stringstream in(text);
@@ -29,7 +33,7 @@ bool parseInts(const std::string& text, std::vector<int>& out) {
         if (part.empty()) return false;
         char* end = nullptr;
         const long value = std::strtol(part.c_str(), &end, 10);
-        if (*end != '\0') return false;
+        if (*end != '\0' || value < -kLargestCoordinate || value > kLargestCoordinate) return false;
         out.push_back(int(value));
     }
     return !out.empty();
@@ -137,7 +141,8 @@ bool Atlas::parse(const std::string& text) {
             else
                 return fail("rotate must be true, false, 0 or 90");
         } else if (key == "xy" || key == "size" || key == "orig" || key == "offset") {
-            if (!parseInts(value, n) || n.size() != 2) return fail("expected two whole numbers");
+            if (!parseInts(value, n) || n.size() != 2)
+                return fail("expected two whole numbers no larger than a page");
             if (key == "xy") {
                 region->x = n[0];
                 region->y = n[1];
@@ -152,13 +157,15 @@ bool Atlas::parse(const std::string& text) {
                 region->offsetY = n[1];
             }
         } else if (key == "bounds") {
-            if (!parseInts(value, n) || n.size() != 4) return fail("expected four whole numbers");
+            if (!parseInts(value, n) || n.size() != 4)
+                return fail("expected four whole numbers no larger than a page");
             region->x = n[0];
             region->y = n[1];
             region->width = n[2];
             region->height = n[3];
         } else if (key == "offsets") {
-            if (!parseInts(value, n) || n.size() != 4) return fail("expected four whole numbers");
+            if (!parseInts(value, n) || n.size() != 4)
+                return fail("expected four whole numbers no larger than a page");
             region->offsetX = n[0];
             region->offsetY = n[1];
             region->originalWidth = n[2];

@@ -12,8 +12,9 @@
 // Track 0 (the only one):
 // - setAnimation replaces the current animation at once and drops anything queued.
 // - addAnimation (delay 0) queues: it starts when the current animation ends; a looping one ends at
-//   the end of the loop in progress. On an empty track it starts at once; behind a non-looping
-//   animation that has already completed it starts at once.
+//   the end of the loop in progress (queued from a loop's complete handler: the loop just ended, so
+//   at once). On an empty track it starts at once; behind a non-looping animation that has already
+//   completed it starts at once.
 // - A non-looping animation that completes with nothing queued leaves the track empty: getCurrent
 //   gives null and getCurrentAnimationName "", so "plays X" reads false for every X. The skeleton
 //   keeps the last pose it showed.

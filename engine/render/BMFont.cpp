@@ -102,6 +102,14 @@ bool readInts(const FntLine& line, std::initializer_list<IntField> fields, std::
     return true;
 }
 
+// Glyph geometry is 16-bit in the font format; larger values are a broken file, and summing them
+// while laying out a line would overflow.
+bool fitsGlyphField(std::initializer_list<int> values) {
+    for (int v : values)
+        if (v < -32768 || v > 65535) return false;
+    return true;
+}
+
 uint64_t kerningKey(uint32_t first, uint32_t second) {
     return (uint64_t(first) << 32) | second;
 }
@@ -240,6 +248,8 @@ bool BMFont::parse(const std::string& contents) {
                          problem)) {
                 if (id < 0 || g.width < 0 || g.height < 0 || g.page < 0) {
                     problem = "negative id, size or page";
+                } else if (!fitsGlyphField({g.x, g.y, g.width, g.height, g.xoffset, g.yoffset, g.xadvance})) {
+                    problem = "a position, size or advance beyond any font page";
                 } else {
                     g.id = static_cast<uint32_t>(id);
                     _glyphs[g.id] = g;
@@ -252,6 +262,8 @@ bool BMFont::parse(const std::string& contents) {
                          problem)) {
                 if (first < 0 || second < 0)
                     problem = "negative character id";
+                else if (!fitsGlyphField({amount}))
+                    problem = "a kerning amount beyond any font page";
                 else
                     _kernings[kerningKey(uint32_t(first), uint32_t(second))] = amount;
             }

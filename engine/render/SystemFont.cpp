@@ -164,7 +164,11 @@ bool layoutText(const SystemFontRequest& request, Lines& lines) {
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
-    for (const std::string& line : lines.text) {
+    for (std::string& line : lines.text) {
+        // Spaces ending a line take no width, as in bitmap-font labels: kept, they would pull a
+        // centred or right-aligned line towards the left.
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         lines.widths.push_back(textWidth(lines.font, line));
         lines.metrics.textWidth = std::max(lines.metrics.textWidth, lines.widths.back());
     }

@@ -315,8 +315,14 @@ TEST_F(LabelTest, OpacityAndColourReachTheGlyphsAndCascadeToChildren) {
 
 TEST_F(LabelTest, MalformedOrMissingFontsLogOnceAndGiveNull) {
     const char* const files[] = {
-        "labels/not_there.fnt",    "labels/bad_number.fnt", "labels/no_common.fnt",
-        "labels/missing_page.fnt", "labels/binary.fnt",     "labels/xml.fnt",
+        "labels/not_there.fnt",
+        "labels/bad_number.fnt",
+        "labels/no_common.fnt",
+        "labels/missing_page.fnt",
+        "labels/binary.fnt",
+        "labels/xml.fnt",
+        // An advance beyond any real font's would overflow the pen on the first pair.
+        "labels/huge_advance.fnt",
     };
     for (const char* file : files) {
         SCOPED_TRACE(file);
@@ -428,6 +434,27 @@ TEST_F(LabelTest, SystemFontWithoutAnAreaTakesTheTextSize) {
     EXPECT_NEAR(sharp->getContentSize().width, small.width, 2.0f);
     EXPECT_NEAR(sharp->getContentSize().height, small.height, 2.0f);
     EXPECT_EQ(float(sharp->getTexture()->getPixelsHigh()), sharp->getContentSize().height * 2);
+}
+
+// Texts that end in spaces (as the level tips do) lay out like the same text without them: no wider
+// on their own, and centred in an area at the same place.
+TEST_F(LabelTest, SystemFontTrailingSpacesTakeNoWidth) {
+    Label* bare = Label::createWithSystemFont("Hi", "Arial", 16);
+    Label* spaced = Label::createWithSystemFont("Hi   ", "Arial", 16);
+    EXPECT_EQ(spaced->getContentSize(), bare->getContentSize());
+    for (const char* text : {"Hi   ", "Hi   \nthere  "}) {
+        SCOPED_TRACE(text);
+        std::string trimmed = text;
+        trimmed.erase(std::remove(trimmed.begin(), trimmed.end(), ' '), trimmed.end());
+        Label* plain = Label::createWithSystemFont(trimmed, "Arial", 16, Size(200, 60),
+                                                   TextHAlignment::CENTER, TextVAlignment::CENTER);
+        Label* trailing = Label::createWithSystemFont(text, "Arial", 16, Size(200, 60),
+                                                      TextHAlignment::CENTER, TextVAlignment::CENTER);
+        Ink a = inkOf(plain->getTexture()), b = inkOf(trailing->getTexture());
+        ASSERT_FALSE(b.empty());
+        EXPECT_EQ(b.left, a.left);
+        EXPECT_EQ(b.right, a.right);
+    }
 }
 
 TEST_F(LabelTest, SystemFontRendersVietnameseText) {

@@ -134,6 +134,26 @@ TEST_F(AnimationStateTest, QueuedFromTheCompleteHandlerOfAFinishedOneStartsInThe
     EXPECT_EQ(notes, expected);
 }
 
+// The menu hero leaves "menu_loop" after a number of loops: queued from the complete of a loop, the
+// next animation starts at the end of that loop, not after one more.
+TEST_F(AnimationStateTest, QueuedFromTheCompleteOfALoopStartsAtThatLoopsEnd) {
+    SkeletonAnimation* view = makeView("timing.json");
+    record(view, [](SkeletonAnimation* v, int type, const skeleton::Event*, int loops) {
+        if (type == COMPLETE && v->getCurrentAnimationName() == "loop" && loops == 2)
+            v->addAnimation(0, "short", false);
+    });
+    view->setAnimation(0, "loop", true);
+    step(120);
+    std::vector<Note> fromLoopTwo;
+    for (const Note& n : notes)
+        if (n.frame >= 60) fromLoopTwo.push_back(n);
+    const std::vector<Note> expected = {
+        {60, COMPLETE, "loop", "", 2},  {60, END, "loop", "", 0},  {60, START, "short", "", 0},
+        {75, COMPLETE, "short", "", 1}, {75, END, "short", "", 0},
+    };
+    EXPECT_EQ(fromLoopTwo, expected);
+}
+
 TEST_F(AnimationStateTest, SetAnimationDropsTheQueue) {
     SkeletonAnimation* view = makeView("timing.json");
     record(view);

@@ -219,6 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"skeleton/broken/unknown_parent.json", "skeleton/test.atlas", "parent \"leg\""},
         BrokenCase{"skeleton/broken/slot_bone.json", "skeleton/test.atlas", "bone \"nope\""},
         BrokenCase{"skeleton/draw.json", "skeleton/broken/bad_xy.atlas", "line 4"},
+        // A position no page can have would overflow the region's far edge.
+        BrokenCase{"skeleton/draw.json", "skeleton/broken/huge_xy.atlas", "line 4"},
         BrokenCase{"skeleton/draw.json", "skeleton/broken/no_page.atlas", "before the first page"}));
 
 TEST_F(SkeletonDataTest, SmallFaultsAreLoggedAndSkipped) {
