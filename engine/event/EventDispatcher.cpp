@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 
@@ -73,7 +74,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     }
     listener->_node = node;
     listener->_fixedPriority = 0;
-    listener->_paused = !node->isRunning();
+    // Paused like the node's other work: while it is not running, or paused on its own.
+    listener->_paused = !node->isRunning() || node->getScheduler()->isTargetPaused(node);
     addListener(listener);
 }
 
