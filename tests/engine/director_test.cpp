@@ -6,6 +6,7 @@
 #include "EngineTestSupport.h"
 #include "engine/base/EngineThread.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
@@ -203,6 +204,26 @@ TEST_F(DirectorTest, StoppedAnimationDrawsAndUpdatesNothing) {
     director()->startAnimation();
     runFrames(1);
     EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(DirectorTest, ResetForgetsFingersThatWereStillDown) {
+    // A run (or a test) that ends with a finger on the screen must not leave the next one deaf to
+    // that finger's id.
+    auto* dispatcher = director()->getEventDispatcher();
+    dispatcher->handleTouchesBegin({0}, {Vec2(5, 5)});
+    director()->reset();
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    int began = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&began](Touch*, Event*) {
+        ++began;
+        return true;
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, scene);
+    dispatcher->handleTouchesBegin({0}, {Vec2(5, 5)});
+    dispatcher->handleTouchesEnd({0}, {Vec2(5, 5)});
+    EXPECT_EQ(began, 1);
 }
 
 TEST_F(DirectorTest, ShowAllFitsTheDesignAreaWithBordersAndMapsTouches) {
