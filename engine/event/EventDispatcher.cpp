@@ -246,8 +246,10 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 if (!l->_registered || l->_paused || !l->_enabled) continue;
                 event->resetPropagation();
                 event->setCurrentTarget(l->_node);
-                bool claimed = l->onTouchBegan(touch, event);
-                if (claimed && l->_registered) l->_claimedTouches.push_back(touch);
+                // A listener removed from inside its own began holds nothing, so it swallows nothing
+                // either: the touch goes on to the listeners below.
+                bool claimed = l->onTouchBegan(touch, event) && l->_registered;
+                if (claimed) l->_claimedTouches.push_back(touch);
                 if ((claimed && l->_swallow) || event->isStopped()) break;
             }
             continue;
