@@ -28,6 +28,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (std::find(entry->actions.begin(), entry->actions.end(), action) != entry->actions.end()) return;
     action->retain();
     entry->actions.push_back(action);
+    if (_ticking) _startedDuringTick.push_back(action);
     action->startWithTarget(target);
 }
 
@@ -139,11 +140,15 @@ void ActionManager::update(float dt) {
             return e && std::find(e->actions.begin(), e->actions.end(), item.action) != e->actions.end();
         };
         if (!running()) continue;
+        if (std::find(_startedDuringTick.begin(), _startedDuringTick.end(), item.action) !=
+            _startedDuringTick.end())
+            continue;
         item.action->step(dt);
         if (running() && item.action->isDone()) removeAction(item.action);
     }
     --_ticking;
     if (!_ticking) {
+        _startedDuringTick.clear();
         std::vector<Entry*> entries = _entries;
         for (Entry* entry : entries)
             dropEntryIfEmpty(entry);

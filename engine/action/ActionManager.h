@@ -49,6 +49,9 @@ private:
     std::vector<Entry*> _entries;  // in order of first action
     std::unordered_map<const Node*, Entry*> _byTarget;
     int _ticking = 0;
+    // Actions (re)started during the running tick: a kept action stopped and run again before its
+    // turn is in the tick's snapshot, but its new run waits for the next tick.
+    std::vector<const Action*> _startedDuringTick;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 
@@ -73,7 +74,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     }
     listener->_node = node;
     listener->_fixedPriority = 0;
-    listener->_paused = !node->isRunning();
+    // Paused like the node's other work: while it is not running, or paused on its own.
+    listener->_paused = !node->isRunning() || node->getScheduler()->isTargetPaused(node);
     addListener(listener);
 }
 
@@ -244,8 +246,10 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 if (!l->_registered || l->_paused || !l->_enabled) continue;
                 event->resetPropagation();
                 event->setCurrentTarget(l->_node);
-                bool claimed = l->onTouchBegan(touch, event);
-                if (claimed && l->_registered) l->_claimedTouches.push_back(touch);
+                // A listener removed from inside its own began holds nothing, so it swallows nothing
+                // either: the touch goes on to the listeners below.
+                bool claimed = l->onTouchBegan(touch, event) && l->_registered;
+                if (claimed) l->_claimedTouches.push_back(touch);
                 if ((claimed && l->_swallow) || event->isStopped()) break;
             }
             continue;

@@ -349,6 +349,9 @@ void Director::reset() {
     _scheduler->unscheduleAll();
     _eventDispatcher->removeAllEventListeners();
     _eventDispatcher->setEnabled(true);
+    // Fingers still down belong to the run that ended; left in place, their ids would be ignored as
+    // "already down" by the next one.
+    _eventDispatcher->cancelAllTouches();
     drainEngineThreadQueue();
     AutoreleasePool::getInstance()->drain();
     // Caches go last: the frame cache holds textures, and nothing drawn is left to use either.

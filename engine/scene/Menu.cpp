@@ -236,8 +236,11 @@ void Menu::onTouchMoved(Touch* touch, Event*) {
     if (_selectedItem) _selectedItem->selected();
 }
 
-void Menu::onTouchEnded(Touch*, Event*) {
+void Menu::onTouchEnded(Touch* touch, Event* event) {
     if (!_tracking) return;
+    // The lift carries its own point, which need not be where the last move was: it counts as a last
+    // move, so the item under the finger when it is lifted is the one that fires.
+    onTouchMoved(touch, event);
     MenuItem* item = _selectedItem;
     _tracking = false;
     _selectedItem = nullptr;

@@ -471,7 +471,9 @@ Action* Node::runAction(Action* action) {
         log("Node::runAction: action is null");
         return nullptr;
     }
-    getActionManager()->addAction(action, this, !_running);
+    // A node paused on its own (the scheduler keeps that state) holds new actions back too, as it
+    // holds back new schedules, until resume().
+    getActionManager()->addAction(action, this, !_running || getScheduler()->isTargetPaused(this));
     return action;
 }
 

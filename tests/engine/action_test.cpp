@@ -509,6 +509,46 @@ TEST_F(ActionTest, InstantActionsWaitForTheNextFrame) {
     EXPECT_EQ(calls, 1) << "an instant action runs once";
 }
 
+TEST_F(ActionTest, AKeptActionRunAgainDuringATickWaitsForTheNext) {
+    // A callback on another node stops a kept action and runs it again in the same frame, before the
+    // action's own turn in that frame: the new run starts on the next tick like any other.
+    struct Case {
+        const char* what;
+        std::function<FiniteTimeAction*(int& calls)> make;
+    };
+    const std::vector<Case> cases = {
+        {"move", [](int&) -> FiniteTimeAction* { return MoveBy::create(1.0f, Vec2(60, 0)); }},
+        {"callback", [](int& calls) -> FiniteTimeAction* { return CallFunc::create([&calls] { ++calls; }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* trigger = Node::create();
+        Node* target = Node::create();
+        _scene->addChild(trigger);
+        _scene->addChild(target);
+        int calls = 0;
+        FiniteTimeAction* kept = c.make(calls);
+        kept->retain();
+        // The trigger's actions come first in a tick: it ran one first.
+        trigger->runAction(Sequence::create(DelayTime::create(0.05f), CallFunc::create([&] {
+                                                target->stopAction(kept);
+                                                target->runAction(kept);
+                                            }),
+                                            nullptr));
+        target->runAction(RepeatForever::create(DelayTime::create(1.0f)));
+        frame(2);
+        target->runAction(kept);
+        frame(1);  // the trigger restarts `kept`
+        EXPECT_EQ(target->getPositionX(), 0.0f);
+        EXPECT_EQ(calls, 0);
+        frame(1);
+        EXPECT_TRUE(target->getPositionX() > 0.0f || calls == 1);
+        kept->release();
+        trigger->removeFromParent();
+        target->removeFromParent();
+    }
+}
+
 TEST_F(ActionTest, KeptActionRunLaterOnAnotherNodeStartsAfresh) {
     std::vector<Node*> receivers;
     auto* kept = Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)),

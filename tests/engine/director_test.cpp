@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "EngineTestSupport.h"
 #include "engine/base/EngineThread.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
@@ -156,6 +158,85 @@ TEST_F(DirectorTest, PopToRootCleansUpEveryPoppedScene) {
     EXPECT_TRUE(has("root:entered"));
 }
 
+// Scene changes that overlap: a change asked for while a fade runs first ends that fade, hooks and
+// all, and changes asked for in one frame apply in order.
+TEST_F(DirectorTest, OverlappingSceneChangesRunEveryHookInOrder) {
+    using Hooks = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;   // leaves a running stack; its hooks are not checked
+        std::function<void()> change;  // asked for at once, then frames run until `frames`
+        int frames;
+        Hooks expected;
+        size_t sceneCount;
+    };
+    Director* d = director();
+    const std::vector<Case> cases = {
+        {"replace while a fade runs",
+         [d] {
+             d->replaceScene(TransitionFade::create(0.5f, Probe::create("b")));
+             runFrames(5);
+         },
+         [d] { d->replaceScene(Probe::create("c")); }, 1,
+         Hooks{"a:exit", "a:cleanup", "b:entered", "a:destroyed", "b:exitStart", "b:exit", "b:cleanup",
+               "c:enter", "c:entered", "b:destroyed"},
+         1},
+        {"fade while a fade runs",
+         [d] {
+             d->replaceScene(TransitionFade::create(0.5f, Probe::create("b")));
+             runFrames(5);
+         },
+         [d] { d->replaceScene(TransitionFade::create(0.2f, Probe::create("c"))); }, 20,
+         Hooks{"a:exit", "a:cleanup", "b:entered", "a:destroyed", "b:exitStart", "c:enter", "b:exit",
+               "b:cleanup", "c:entered", "b:destroyed"},
+         1},
+        {"push with a fade, then pop, in one frame", [] {},
+         [d] {
+             d->pushScene(TransitionFade::create(0.2f, Probe::create("b")));
+             d->popScene();
+         },
+         2,
+         Hooks{"a:exitStart", "b:enter", "a:exit", "b:entered", "b:exitStart", "b:exit", "b:cleanup",
+               "a:enter", "a:entered", "b:destroyed"},
+         1},
+        {"pop to root while a push fade runs",
+         [d] {
+             d->pushScene(Probe::create("one"));
+             runFrames(1);
+             d->pushScene(TransitionFade::create(0.5f, Probe::create("two")));
+             runFrames(3);
+         },
+         [d] { d->popToRootScene(); }, 1,
+         Hooks{"one:exit", "two:entered", "two:exitStart", "two:exit", "two:cleanup", "one:cleanup",
+               "a:enter", "a:entered", "two:destroyed", "one:destroyed"},
+         1},
+        {"home with a fade from two pushed scenes",
+         [d] {
+             d->pushScene(TransitionFade::create(0.2f, Probe::create("pause")));
+             runFrames(3);
+             d->pushScene(Probe::create("setting"));
+             runFrames(1);
+         },
+         [d] { d->replaceSceneClearingStack(TransitionFade::create(0.2f, Probe::create("menu"))); }, 15,
+         Hooks{"a:cleanup", "pause:cleanup", "setting:exitStart", "menu:enter", "a:destroyed",
+               "pause:destroyed", "setting:exit", "setting:cleanup", "menu:entered", "setting:destroyed"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d->reset();
+        d->runWithScene(Probe::create("a"));
+        c.setUp();
+        hooks.clear();
+        c.change();
+        runFrames(c.frames);
+        EXPECT_EQ(hooks, c.expected);
+        EXPECT_EQ(d->getSceneCount(), c.sceneCount);
+        EXPECT_FALSE(d->isInTransition());
+        EXPECT_TRUE(d->getEventDispatcher()->isEnabled());
+    }
+}
+
 TEST_F(DirectorTest, ReplaceAskedFromAnEntryHookTakesEffectNextFrame) {
     director()->runWithScene(Probe::create("menu"));
     Probe* loading = Probe::create("loading");
@@ -203,6 +284,26 @@ TEST_F(DirectorTest, StoppedAnimationDrawsAndUpdatesNothing) {
     director()->startAnimation();
     runFrames(1);
     EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(DirectorTest, ResetForgetsFingersThatWereStillDown) {
+    // A run (or a test) that ends with a finger on the screen must not leave the next one deaf to
+    // that finger's id.
+    auto* dispatcher = director()->getEventDispatcher();
+    dispatcher->handleTouchesBegin({0}, {Vec2(5, 5)});
+    director()->reset();
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    int began = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&began](Touch*, Event*) {
+        ++began;
+        return true;
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, scene);
+    dispatcher->handleTouchesBegin({0}, {Vec2(5, 5)});
+    dispatcher->handleTouchesEnd({0}, {Vec2(5, 5)});
+    EXPECT_EQ(began, 1);
 }
 
 TEST_F(DirectorTest, ShowAllFitsTheDesignAreaWithBordersAndMapsTouches) {

@@ -135,6 +135,23 @@ TEST_F(EventTest, ListenersRemovedDuringADispatchAreNotCalledAndAddedOnesWaitFor
     EXPECT_EQ(log.front(), "added:began");
 }
 
+TEST_F(EventTest, AListenerGoneByTheEndOfItsBeganTakesNoTouch) {
+    // The tutorial swaps its touch listener for a new one from inside a touch: the one that removed
+    // itself cannot hold the touch, so the touch goes on down instead of being lost to everyone.
+    listen(child(scene, 0), "room", true);
+    auto* leaving = EventListenerTouchOneByOne::create();
+    leaving->setSwallowTouches(true);
+    leaving->onTouchBegan = [this, leaving](Touch*, Event*) {
+        log.push_back("leaving:began");
+        dispatcher()->removeEventListener(leaving);
+        return true;
+    };
+    leaving->onTouchEnded = [this](Touch*, Event*) { log.push_back("leaving:ended"); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(leaving, child(scene, 1));
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"leaving:began", "room:began", "room:moved", "room:ended"}));
+}
+
 TEST_F(EventTest, RemovingAllListenersFromInsideATouchIsSafe) {
     Node* node = child(scene, 0);
     int custom = 0;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "engine/event/EventDispatcher.h"
@@ -153,6 +154,33 @@ TEST_F(MenuTest, MovingOffDeselectsAndOnlyAReleaseOnTheItemFires) {
     EXPECT_TRUE(_item->isSelected()) << "back on the item, it is pressed again";
     up(kNearEdge);
     EXPECT_EQ(_activations, 1);
+}
+
+TEST_F(MenuTest, TheLiftPointDecidesWhetherTheItemFires) {
+    // The end of a touch carries its own point, which need not be where the last move was.
+    struct Case {
+        const char* what;
+        std::vector<Vec2> moves;
+        Vec2 lift;
+        int activations;
+    };
+    const std::vector<Case> cases = {
+        {"tapped on the item", {}, kOnItem, 1},
+        {"lifted off the item with no move before", {}, kOffItem, 0},
+        {"moved on the item, lifted off it", {kNearEdge}, kOffItem, 0},
+        {"moved off the item, lifted on it", {kOffItem}, kNearEdge, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _activations = 0;
+        down(kOnItem);
+        for (const Vec2& p : c.moves)
+            move(p);
+        up(c.lift);
+        EXPECT_EQ(_activations, c.activations);
+        EXPECT_TRUE(showsNormal());
+        EXPECT_EQ(_layerBegan + _layerEnded, 0) << "the menu kept the touch it took";
+    }
 }
 
 TEST_F(MenuTest, ASecondFingerWhileAnItemIsPressedGoesBelow) {

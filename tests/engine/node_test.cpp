@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -212,6 +216,50 @@ TEST_F(NodeTest, ZOrderDrawsNegativeChildrenFirstAndEqualZInArrivalOrder) {
     parent->sortAllChildren();
     EXPECT_EQ(parent->getChildren().at(2), a);
     EXPECT_EQ(parent->getChildByTag(42), nullptr);
+}
+
+// The in-play tutorial pauses the character nodes and resumes them at its end: whatever is started on
+// a paused node in between must wait for the resume, whichever face of the node it goes through.
+TEST_F(NodeTest, WorkStartedOnAPausedNodeWaitsForItsResume) {
+    struct Case {
+        const char* what;
+        std::function<void(Node*, int&)> start;
+    };
+    const std::vector<Case> cases = {
+        {"action", [](Node* n, int&) { n->runAction(MoveBy::create(1.0f, Vec2(60, 0))); }},
+        {"timer", [](Node* n, int& hits) { n->schedule([&hits](float) { ++hits; }, "tick"); }},
+        {"touch listener",
+         [](Node* n, int& hits) {
+             auto* l = EventListenerTouchOneByOne::create();
+             l->onTouchBegan = [&hits](Touch*, Event*) {
+                 ++hits;
+                 return false;
+             };
+             n->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+         }},
+    };
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    auto tap = [dispatcher] {
+        dispatcher->handleTouchesBegin({0}, {Vec2(1, 1)});
+        dispatcher->handleTouchesEnd({0}, {Vec2(1, 1)});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* node = Node::create();
+        scene->addChild(node);
+        node->pause();
+        int hits = 0;
+        c.start(node, hits);
+        runFrames(3);
+        tap();
+        EXPECT_EQ(hits, 0);
+        EXPECT_EQ(node->getPositionX(), 0.0f);
+        node->resume();
+        runFrames(3);
+        tap();
+        EXPECT_TRUE(hits > 0 || node->getPositionX() > 0.0f) << "the resume lets it run";
+        node->removeFromParent();
+    }
 }
 
 }  // namespace
