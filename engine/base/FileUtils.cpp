@@ -154,7 +154,10 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         data += written;
         left -= static_cast<size_t>(written);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    // Both always run: a failed flush must still close the file.
+    bool flushed = ::fsync(fd) == 0;
+    bool closed = ::close(fd) == 0;
+    if (!flushed || !closed) {
         log("FileUtils: cannot flush %s: %s", tmp.c_str(), std::strerror(errno));
         ::unlink(tmp.c_str());
         return false;

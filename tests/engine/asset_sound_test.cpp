@@ -60,6 +60,8 @@ class AssetSoundTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // No sound card needed: SDL's dummy driver still decodes and mixes every file.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         FileUtils::getInstance()->setResourceRoot(QUORRIDOR_RESOURCES_DIR);
         FileUtils::getInstance()->setSearchPaths({"sound"});
     }

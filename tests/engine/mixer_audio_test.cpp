@@ -46,6 +46,8 @@ class MixerAudioTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // No sound card needed: SDL's dummy driver still decodes and mixes every file.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         char pattern[] = "/tmp/quorridor-sound-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;

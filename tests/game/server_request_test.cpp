@@ -45,7 +45,9 @@ void useBaseUrl(const std::string& url) {
     ASSERT_TRUE(CJsonSerializer::parse(
         engine::FileUtils::getInstance()->getStringFromFile(dir + "/config/build_settings.json"), root));
     root["serverBaseUrl"] = url;
-    const std::string path = ::testing::TempDir() + "server_request_settings.json";
+    // One file per process: tests run in parallel, and a shared file would hand one test another's server.
+    const std::string path =
+        ::testing::TempDir() + "server_request_settings_" + std::to_string(::getpid()) + ".json";
     ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, CJsonSerializer::styled(root)));
     ASSERT_TRUE(BuildSettings::load(path));
 }
