@@ -4,11 +4,20 @@
 # allocations then come from a library that no longer has a name, and the suppressions for the
 # display libraries cannot match them. Keeping the driver loaded for the whole run lets them match.
 set -euo pipefail
-for driver in /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so; do
-    if [ -f "$driver" ]; then
-        export LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$driver"
-        export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:verify_asan_link_order=0"
-        break
-    fi
+# SDL loads the X11 libraries itself and unloads them when the window closes, for the same effect.
+keep=""
+for lib in dri/swrast_dri.so libGLX_mesa.so.0 libX11.so.6 libX11-xcb.so.1 libxcb.so.1 libXext.so.6 \
+           libXcursor.so.1 libXi.so.6 libXrandr.so.2 libXss.so.1 libXfixes.so.3 libXinerama.so.1 \
+           libXxf86vm.so.1 libxkbcommon.so.0; do
+    for path in /usr/lib/*/"$lib" /usr/lib/"$lib"; do
+        if [ -f "$path" ]; then
+            keep="${keep:+$keep:}$path"
+            break
+        fi
+    done
 done
+if [ -n "$keep" ]; then
+    export LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$keep"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:verify_asan_link_order=0"
+fi
 exec xvfb-run -a -s "-screen 0 2560x1600x24" "$@"
