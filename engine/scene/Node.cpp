@@ -321,6 +321,9 @@ Scene* Node::getScene() const {
 void Node::setLocalZOrder(int z) {
     if (_localZOrder == z) return;
     _localZOrder = z;
+    // A node moved to another z-order comes after the others already there, as if added anew: a
+    // tutorial room raised and put back is drawn (and touched) after its equals.
+    _orderOfArrival = nextOrderOfArrival();
     if (_parent) _parent->_reorderChildDirty = true;
 }
 

@@ -215,6 +215,11 @@ TEST_F(NodeTest, ZOrderDrawsNegativeChildrenFirstAndEqualZInArrivalOrder) {
     a->setLocalZOrder(11);
     parent->sortAllChildren();
     EXPECT_EQ(parent->getChildren().at(2), a);
+    // Put back, it comes after the others of its z-order, as if added anew.
+    a->setLocalZOrder(1);
+    parent->sortAllChildren();
+    EXPECT_EQ(parent->getChildren().at(1), c);
+    EXPECT_EQ(parent->getChildren().at(2), a);
     EXPECT_EQ(parent->getChildByTag(42), nullptr);
 }
 
