@@ -29,19 +29,17 @@ inline engine::NullRenderBackend* backend() {
 class RenderTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        purgeCaches();
-        engine::DrawPrimitives::resetState();
+        EngineTest::SetUp();  // the Director's reset empties the caches and the drawing state
         backend()->setRecording(true);
         backend()->clearRecords();
     }
     void TearDown() override {
         backend()->setRecording(false);
         backend()->clearRecords();
-        purgeCaches();
         engine::Director::getInstance()->setContentScaleFactor(1.0f);
         EngineTest::TearDown();
     }
+    // Forgets every loaded texture and frame, as a new start would (mid-test, between scales).
     static void purgeCaches() {
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();

@@ -32,16 +32,9 @@ const char* const kApostrophe = "\xE2\x80\x99";  // U+2019
 class LabelTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        BMFontCache::getInstance()->purge();
-        SystemFont::purge();
+        EngineTest::SetUp();  // the Director's reset empties the font caches
         // The game finds "fonts/..." under its resource root; tests add that root after the fixtures.
         FileUtils::getInstance()->setSearchPaths({QUORRIDOR_RESOURCES_DIR});
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        BMFontCache::getInstance()->purge();
-        SystemFont::purge();
     }
 
     static NullRenderBackend* backend() {
