@@ -1,0 +1,165 @@
+#pragma once
+// The screen on which one level is played, and its referee. It turns a level record into a board:
+// the rooms laid into the 26 x 26 grid, the key on its cell, the characters on their start cells,
+// the rectangle the building occupies and the view fitted to it, the start fade. Once a frame it runs
+// the referee's phases in a fixed order and ends the level when a running man reaches the key.
+//
+// The grid and the lists of the running level are static, so that rooms and characters reach them
+// without a pointer to the scene; only one play scene plays at a time. The lists belong to the scene
+// that filled them: a scene destroyed late never empties a newer scene's lists.
+//
+// The rooms are held as their records for now: their nodes (drawing, items, ladders, motion) join the
+// board with the room node, and the characters' moves with the characters' actions.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Vector.h"
+#include "frame/GameBaseLayer.h"
+#include "level/GameDefines.h"
+#include "play/PlayGrid.h"
+
+namespace engine {
+class Layer;
+class Node;
+class Scene;
+}  // namespace engine
+class GraySprite;
+class LevelInfo;
+class ObjectSprite;
+class RoomInfo;
+class RunningSprite;
+
+class PlayScene : public GameBaseLayer {
+public:
+    static constexpr int TAG_GOAL_KEY = 999;
+    static constexpr int Z_ORDER_MAP_LAYER = -1;
+    static constexpr int Z_ORDER_CHARACTER = 1;
+    static constexpr int Z_ORDER_CURTAIN = 10;
+    static constexpr float START_FADE_TIME = 0.3f;
+    static constexpr float END_FADE_TIME = 0.5f;
+
+    // A new scene holding the play scene of `level` as its only child; null when the level has no
+    // record (the built-in table, or the level map in the developer build).
+    static engine::Scene* createScene(int level);
+    static engine::Scene* createScene(LevelInfo* levelInfo);
+    static PlayScene* create(int level);
+    // The play scene of a level record, for tests and tools that build their own; null for null.
+    static PlayScene* create(LevelInfo* levelInfo);
+    // The record of `level` where this build reads its levels from; null (logged) when there is none.
+    static LevelInfo* loadLevelInfo(int level);
+
+    ~PlayScene() override;
+
+    // ---- the running level ----------------------------------------------------------------------
+    static PlayGrid _listCells;
+    static engine::Vector<RoomInfo*> _listRooms;  // placement order: room i of a replay is _listRooms[i]
+    static engine::Vector<RunningSprite*> _listRunningCharacters;  // object-list order
+    static engine::Vector<RunningSprite*> _listRunningMan;
+    // The scene the lists belong to; null when none plays.
+    static PlayScene* getRunningPlayScene() { return _owner; }
+
+    // ---- grid queries: static, over the grid and the room list ---------------------------------
+    static engine::Vec2 caculateRoomPosition(RoomInfo* info) { return PlayGrid::caculateRoomPosition(info); }
+    static engine::Rect getBasicCellRect(int row, int column) {
+        return PlayGrid::getBasicCellRect(row, column);
+    }
+    static engine::Rect getBasicCellRect(const engine::Size& cell) {
+        return PlayGrid::getBasicCellRect(cell);
+    }
+    static engine::Size getCellIndex(const engine::Vec2& point) { return PlayGrid::getCellIndex(point); }
+    static CELL_TYPE getCellType(const engine::Size& cell) { return _listCells.getCellType(cell); }
+    static CELL_TYPE getUnderCellType(const engine::Size& cell) { return _listCells.getUnderCellType(cell); }
+    static CELL_TYPE getUpperCellType(const engine::Size& cell) { return _listCells.getUpperCellType(cell); }
+    static CELL_TYPE getLeftCellType(const engine::Size& cell) { return _listCells.getLeftCellType(cell); }
+    static CELL_TYPE getRightCellType(const engine::Size& cell) { return _listCells.getRightCellType(cell); }
+    // The first room whose cells include the cell; null when none does or that room is turning.
+    static RoomInfo* getRoomForBasicCell(int row, int column);
+    static RoomInfo* getRoomForBasicCell(const engine::Size& cell);
+    // The room of the cell below; a cell in row 0 or 1 has none.
+    static RoomInfo* getRoomForUnderCell(const engine::Size& cell);
+    static RoomInfo* getRoomByPosition(const engine::Vec2& point);
+    static bool isTwoCellsInSameRoom(const engine::Size& a, const engine::Size& b);
+    static std::vector<engine::Size> getListAdjacentCell(int row, int column) {
+        return _listCells.getListAdjacentCell(row, column);
+    }
+    static std::vector<engine::Size> getListAdjacentCell(const engine::Size& cell) {
+        return _listCells.getListAdjacentCell(cell);
+    }
+
+    // Lays a room's cells into the grid (see PlayGrid::fillCellListWithRoomInfo).
+    void fillCellListWithRoomInfo(RoomInfo* info, bool openLayout);
+
+    // ---- what the front end asks: rooms in design points (the replay's touches) -----------------
+    struct RoomPoints {
+        engine::Vec2 centre;  // the middle of the room's cells
+        engine::Vec2 pivot;   // a turning room's turning point; the centre for a fixed room
+        engine::Vec2 grip;    // where a turn is taken: 3 units from the pivot along a long room's arm,
+                              // 1 unit right of a square room's pivot; the centre for a fixed room
+    };
+    // The number of rooms of the running level, -1 ("none") when no play scene plays.
+    static int getRoomCount();
+    // Room `index` of the running level; false ("none") without a play scene or for another index.
+    static bool getRoomPoints(int index, RoomPoints& points);
+    // A hash of the play state (every character's position, direction, move and flags, every room's
+    // place and turn, the grid); false ("none") when no play scene plays.
+    static bool getPlayStateHash(uint64_t& hash);
+
+    // ---- the scene --------------------------------------------------------------------------------
+    LevelInfo* getLevelInfo() const { return _levelInfo; }
+    engine::Layer* getMapLayer() const { return _mapLayer; }
+    const engine::Rect& getPlayRectangle() const { return _playRect; }
+    float getPlayTime() const { return _playTime; }
+    bool isLevelWon() const { return _isLevelWon; }
+    bool isRunningStarted() const { return _isRunningStarted; }
+    GraySprite* getStartCurtain() const { return _startCurtain; }
+
+    void onEnterTransitionDidFinish() override;
+    // The referee's frame, in named phases; see the source.
+    void update(float dt) override;
+
+    // The one place an outcome is fixed: guarded (only the first call of a scene counts), it sets the
+    // end flags, writes the outcome for the run report, plays the key's sound when won, and closes
+    // the curtain; then finishEndGameEffect.
+    void playEndGameEffect(bool won);
+    // The navigation's part of the end (the passed and failed screens), run once the curtain closed.
+    static void setEndGameHook(std::function<void(PlayScene* scene, bool won)> hook);
+
+    // Removes the characters from the map layer and empties the lists; only for the scene they
+    // belong to.
+    void releasePlayGameData();
+
+protected:
+    PlayScene() = default;
+    bool initWithLevelInfo(LevelInfo* levelInfo);
+
+    void generateRooms();
+    void initObjectItems();
+    void initForRunningMan(RunningSprite* character);
+    engine::Rect getPlayRect();
+    void updateMapView();
+    void playEffectStartGame();
+    void startRunning();
+    void finishEndGameEffect(bool won);
+
+    // Phases of update().
+    bool checkForPlayTutorial();
+    void updatePlayTime(float dt);
+    void checkForWin();
+
+private:
+    static PlayScene* _owner;
+
+    LevelInfo* _levelInfo = nullptr;  // retained
+    engine::Layer* _mapLayer = nullptr;
+    GraySprite* _startCurtain = nullptr;
+    engine::Rect _playRect;
+    float _playTime = 0.0f;
+    bool _firstEntryPending = true;
+    bool _isLeavingScene = false;
+    bool _isLevelWon = false;
+    bool _isRunningStarted = false;
+    bool _isEndEffectStarted = false;
+};

@@ -1,0 +1,246 @@
+// The play scene's set-up from a level record: levels without a record, the board of a built-in
+// level, bad records, whose the static lists are, what the front end reads of the rooms, the play
+// state's hash and the win.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "characters/RunningSprite.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/PlayTestSupport.h"
+#include "level/RoomInfo.h"
+#include "play/PlayScene.h"
+
+using engine::Director;
+using engine::Size;
+using engine::Vec2;
+
+namespace {
+
+constexpr float U = 73.0f;
+
+class PlaySceneTest : public playtest::PlayTest {
+protected:
+    void TearDown() override {
+        PlayScene::setEndGameHook(nullptr);
+        PlayTest::TearDown();
+    }
+    static RunningSprite* man(float mapX, float mapY) {
+        return RunningSprite::create(engine::Point(mapX, mapY), OBJECT_TYPE::RUNNING_MAN, false, 0, 0, 0.0f,
+                                     1.0f, 1.0f, 1.0f, 0.8f, 1.05f, 0.7f, 3.55f, 0.218f, 1.0f, 0.8f, 1.15f,
+                                     1.0f, 1.0f);
+    }
+    // Runs `scene` as the Director's scene; its referee starts at the end of the entry.
+    static PlayScene* run(engine::Scene* scene) {
+        EXPECT_NE(scene, nullptr);
+        if (!scene) return nullptr;
+        Director::getInstance()->runWithScene(scene);
+        runFrames(1);
+        return PlayScene::getRunningPlayScene();
+    }
+};
+
+TEST_F(PlaySceneTest, LevelsWithoutARecordGiveNoScene) {
+    for (int level : {0, 2, 56, 136, -3}) {
+        engine::LogCapture log;
+        EXPECT_EQ(PlayScene::createScene(level), nullptr) << level;
+        EXPECT_TRUE(log.contains("has no record")) << level;
+    }
+    engine::LogCapture log;
+    EXPECT_EQ(PlayScene::create(static_cast<LevelInfo*>(nullptr)), nullptr);
+    EXPECT_TRUE(log.contains("PlayScene::init: no level record"));
+    EXPECT_EQ(PlayScene::getRunningPlayScene(), nullptr);
+}
+
+TEST_F(PlaySceneTest, LevelOneIsLaidOnTheGrid) {
+    PlayScene* scene = run(PlayScene::createScene(1));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(PlayScene::_listRooms.size(), 3u);
+    // The three rooms, the monster's and the man's start cells left of them, the key right of them.
+    EXPECT_EQ(PlayScene::_listCells.toText(21, 25, 0, 12),
+              "-------------\n"
+              "--SSSSSSSSS--\n"
+              "--SSSDSSSSD--\n"
+              "xxDFDFFDDFFK-\n"
+              "-------------\n");
+    ASSERT_EQ(PlayScene::_listRunningCharacters.size(), 2u);
+    ASSERT_EQ(PlayScene::_listRunningMan.size(), 1u);
+    RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+    EXPECT_EQ(runningMan->getParent(), scene->getMapLayer());
+    EXPECT_FALSE(runningMan->isVisible());
+    // Feet on the bottom of the start cell, in its middle.
+    EXPECT_FLOAT_EQ(runningMan->getPosition().x, 1.5f * U);
+    EXPECT_FLOAT_EQ(runningMan->getPosition().y, 22 * U + runningMan->getBoundingBox().size.height / 2);
+    engine::Node* key = scene->getMapLayer()->getChildByTag(PlayScene::TAG_GOAL_KEY);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->getPosition(), Vec2(11.5f * U, 22.5f * U));
+    EXPECT_EQ(engine::Application::runReport().level, 1);
+    EXPECT_EQ(engine::Application::runReport().outcome, "none");
+    // The building is smaller than the screen: the play rectangle is the screen, centred on it.
+    const engine::Rect& rect = scene->getPlayRectangle();
+    EXPECT_FLOAT_EQ(rect.size.width, 1024.0f);
+    EXPECT_FLOAT_EQ(rect.size.height, 768.0f);
+    EXPECT_FLOAT_EQ(rect.getMidX(), 7.0f * U);  // columns 2 to 11: the key's cell counts
+    EXPECT_FLOAT_EQ(rect.getMidY(), 23.5f * U);
+}
+
+TEST_F(PlaySceneTest, PartsOfABadRecordAreSkippedWithALogLine) {
+    engine::Vector<ObjectSprite*> objects;
+    objects.pushBack(man(-100.0f, 660.0f));  // left of the grid
+    objects.pushBack(
+        ObjectSprite::create(engine::Point(600, 100), OBJECT_TYPE::LADDER, false, 0, 0, 0));  // no room
+    objects.pushBack(
+        ObjectSprite::create(engine::Point(100, 900), OBJECT_TYPE::KEY, false, 0, 0, 0));  // above
+    LevelInfo2* record =
+        level(7,
+              {room(ROOM_TYPE::SQUARE_1, 24, 2), room(ROOM_TYPE::RECTANGULAR_5, 10, 22),
+               room(ROOM_TYPE::SQUARE_1, 22, 2), room(ROOM_TYPE::ROTATE_RECTANGULAR_1, 21, 12, 90),
+               room(ROOM_TYPE::NONE, 0, 0)},
+              objects);
+    engine::LogCapture log;
+    PlayScene* scene = run(PlayScene::createScene(record));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(log.count("reaches past the grid; skipped"), 3) << log.text();
+    EXPECT_TRUE(log.contains("lies in no room; skipped")) << log.text();
+    EXPECT_TRUE(log.contains("the key at (3, 26) lies outside the grid")) << log.text();
+    EXPECT_TRUE(log.contains("a character starts outside the grid")) << log.text();
+    ASSERT_EQ(PlayScene::_listRooms.size(), 1u);
+    EXPECT_EQ(PlayScene::_listRooms.at(0)->getRowId(), 22);
+    for (int row = 0; row < PlayGrid::GRID_SIZE; ++row)
+        EXPECT_NE(PlayScene::_listCells.getCellType(row, 0), CELL_TYPE::START) << row;
+    runFrames(120);
+    EXPECT_EQ(engine::Application::runReport().outcome, "none");
+}
+
+TEST_F(PlaySceneTest, TheListsBelongToTheSceneThatFilledThem) {
+    PlayScene* older = PlayScene::create(1);
+    ASSERT_NE(older, nullptr);
+    older->retain();
+    PlayScene* newer = PlayScene::create(38);
+    ASSERT_NE(newer, nullptr);
+    newer->retain();
+    engine::AutoreleasePool::getInstance()->drain();
+    EXPECT_EQ(PlayScene::getRunningPlayScene(), newer);
+    const size_t rooms38 = PlayScene::_listRooms.size();
+    EXPECT_GT(rooms38, 3u);
+    // The older scene goes late: the newer scene's lists stay.
+    older->release();
+    EXPECT_EQ(PlayScene::_listRooms.size(), rooms38);
+    EXPECT_FALSE(PlayScene::_listRunningCharacters.empty());
+    newer->release();
+    EXPECT_EQ(PlayScene::getRunningPlayScene(), nullptr);
+    EXPECT_TRUE(PlayScene::_listRooms.empty());
+    EXPECT_TRUE(PlayScene::_listRunningCharacters.empty());
+    EXPECT_TRUE(PlayScene::_listRunningMan.empty());
+}
+
+TEST_F(PlaySceneTest, TheFrontEndReadsRoomsInDesignPointsUntilTheSceneIsGone) {
+    PlayScene::RoomPoints points;
+    EXPECT_EQ(PlayScene::getRoomCount(), -1);
+    EXPECT_FALSE(PlayScene::getRoomPoints(0, points));
+
+    engine::Vector<ObjectSprite*> objects;
+    objects.pushBack(man(30.0f, 660.0f));
+    PlayScene* scene = run(PlayScene::createScene(
+        level(5,
+              {room(ROOM_TYPE::SQUARE_1, 22, 2), room(ROOM_TYPE::ROTATE_RECTANGULAR_1, 19, 5),
+               room(ROOM_TYPE::ROTATE_RECTANGULAR_1, 10, 5, 90), room(ROOM_TYPE::ROTATE_90, 22, 12)},
+              objects)));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(PlayScene::getRoomCount(), 4);
+    const Vec2 offset = scene->getMapLayer()->getPosition();
+    struct Expected {
+        Vec2 centre, pivot, grip;  // in units, on the map layer
+    } expected[] = {
+        {{3.5f, 23.5f}, {3.5f, 23.5f}, {3.5f, 23.5f}},     // a fixed room: all at its centre
+        {{8.0f, 20.5f}, {6.5f, 20.5f}, {9.5f, 20.5f}},     // lying: pivot in its left end, grip 3 units right
+        {{6.5f, 13.0f}, {6.5f, 11.5f}, {6.5f, 14.5f}},     // a quarter turn up: pivot below, grip 3 units up
+        {{13.5f, 23.5f}, {13.5f, 23.5f}, {14.5f, 23.5f}},  // a square turning room: grip 1 unit right
+    };
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(PlayScene::getRoomPoints(i, points));
+        EXPECT_EQ(points.centre, offset + expected[i].centre * U) << i;
+        EXPECT_EQ(points.pivot, offset + expected[i].pivot * U) << i;
+        EXPECT_EQ(points.grip, offset + expected[i].grip * U) << i;
+    }
+    EXPECT_FALSE(PlayScene::getRoomPoints(PlayScene::getRoomCount(), points));
+    EXPECT_FALSE(PlayScene::getRoomPoints(-1, points));
+    Director::getInstance()->reset();
+    EXPECT_EQ(PlayScene::getRoomCount(), -1);
+    EXPECT_FALSE(PlayScene::getRoomPoints(0, points));
+}
+
+TEST_F(PlaySceneTest, ThePlayStateHashFollowsTheState) {
+    uint64_t none = 0;
+    EXPECT_FALSE(PlayScene::getPlayStateHash(none));
+    PlayScene* first = PlayScene::create(57);
+    ASSERT_NE(first, nullptr);
+    uint64_t a = 0, b = 0, c = 0, d = 0;
+    ASSERT_TRUE(PlayScene::getPlayStateHash(a));
+    PlayScene* second = PlayScene::create(57);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(PlayScene::getPlayStateHash(b));
+    EXPECT_EQ(a, b);
+    PlayScene::_listCells.setCellType(0, 0, CELL_TYPE::FLOOR);
+    ASSERT_TRUE(PlayScene::getPlayStateHash(c));
+    EXPECT_NE(b, c);
+    PlayScene::_listCells.setCellType(0, 0, CELL_TYPE::NONE);
+    RunningSprite* character = PlayScene::_listRunningCharacters.at(0);
+    character->setPosition(character->getPosition() + Vec2(0.5f, 0));
+    ASSERT_TRUE(PlayScene::getPlayStateHash(d));
+    EXPECT_NE(b, d);
+    // Both scenes go now, never shown.
+    engine::AutoreleasePool::getInstance()->drain();
+    EXPECT_FALSE(PlayScene::getPlayStateHash(none));
+}
+
+TEST_F(PlaySceneTest, ARunningManOnTheKeyWinsOnce) {
+    struct Case {
+        float keyMapX;  // the man starts in map cell column 1
+        bool won;
+    } cases[] = {{30.0f, true}, {0.0f, false}};
+    for (const Case& c : cases) {
+        engine::Vector<ObjectSprite*> objects;
+        objects.pushBack(
+            ObjectSprite::create(engine::Point(c.keyMapX, 665), OBJECT_TYPE::KEY, false, 0, 0, 0));
+        objects.pushBack(man(30.0f, 660.0f));
+        int hookCalls = 0;
+        bool hookWon = false;
+        PlayScene::setEndGameHook([&](PlayScene*, bool won) {
+            ++hookCalls;
+            hookWon = won;
+        });
+        PlayScene* scene = run(PlayScene::createScene(level(3, {room(ROOM_TYPE::SQUARE_1, 22, 2)}, objects)));
+        ASSERT_NE(scene, nullptr);
+        runFrames(1);
+        EXPECT_EQ(CommonConstant::isEndGame, c.won) << c.keyMapX;
+        EXPECT_EQ(engine::Application::runReport().outcome, c.won ? "won" : "none");
+        const float playTime = scene->getPlayTime();
+        // The curtain closes over half a second, then the navigation takes over, once.
+        int frames = 0;
+        while (hookCalls == 0 && frames < 60) {
+            runFrames(1);
+            ++frames;
+        }
+        if (c.won) {
+            EXPECT_GE(frames, 29);
+            EXPECT_LE(frames, 31);
+        }
+        EXPECT_EQ(hookCalls, c.won ? 1 : 0);
+        EXPECT_EQ(hookWon, c.won);
+        runFrames(60);
+        EXPECT_EQ(hookCalls, c.won ? 1 : 0);
+        if (c.won) {
+            EXPECT_FLOAT_EQ(scene->getPlayTime(), playTime);
+        } else {
+            EXPECT_GT(scene->getPlayTime(), playTime);
+        }
+        Director::getInstance()->reset();
+    }
+}
+
+}  // namespace
