@@ -84,15 +84,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                                       : CommonConstant::UNIT_SIZE_IPHONE);
     log("CommonConstant::scaleFactor = %f", CommonConstant::scaleFactor);
 
-    if (options.startLevel > 0)
-        log("AppDelegate: level %d was asked for, but this build has no play scene yet; starting the first "
-            "scene",
-            options.startLevel);
-    if (Scene* first = _firstScene ? _firstScene() : nullptr) {
-        director->runWithScene(first);
-    } else {
+    // A launch with nothing to show fails (a level asked for that has no record, say), rather than
+    // running an empty window for ever.
+    Scene* first = _firstScene ? _firstScene() : nullptr;
+    if (!first) {
         log("AppDelegate: no first scene to run");
+        return false;
     }
+    director->runWithScene(first);
     return true;
 }
 

@@ -113,6 +113,10 @@ int DesktopRunner::run(engine::Application& app) {
         std::fprintf(stderr, "quorridor: cannot write %s\n", _options.recordFile.c_str());
         return 2;
     }
+    if (!_options.traceFile.empty() && !_trace.open(_options.traceFile)) {
+        std::fprintf(stderr, "quorridor: cannot write %s\n", _options.traceFile.c_str());
+        return 2;
+    }
     // What the phone's Java side does for the game, for as long as the game runs; installed before
     // launch so that the device description is the first thing the game hears.
     DesktopHost host(engine::FileUtils::getInstance()->getWritablePath());
@@ -128,6 +132,7 @@ int DesktopRunner::run(engine::Application& app) {
 
 void DesktopRunner::finish() {
     _recorder.close();
+    if (!_trace.close()) std::fprintf(stderr, "quorridor: cannot write %s\n", _options.traceFile.c_str());
     engine::Director::getInstance()->reset();
     engine::UserDefault::destroyInstance();
 }
@@ -156,6 +161,7 @@ int DesktopRunner::runHeadless(engine::Application& app) {
     for (long frame = 0; frame < limit; ++frame) {
         feedReplay(frame);
         director->mainLoop(kFrameTime);
+        _trace.record(frame);
     }
     return 0;
 }
@@ -318,6 +324,7 @@ int DesktopRunner::runWindow(engine::Application& app) {
         if (!running) break;
         feedReplay(frame);
         director->mainLoop(kFrameTime);
+        _trace.record(frame);
         // The frame shown at game time S is the one drawn after S seconds of steps.
         if (screenshotFrame >= 0 && frame + 1 >= screenshotFrame) {
             engine::Image* shot = new engine::Image();
