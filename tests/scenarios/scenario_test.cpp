@@ -1,0 +1,228 @@
+// The play field's rules as one table: a row per rule, each row one headless run of a small level (a
+// level of the scenario map, or of the built-in table) with its expected outcome, the frame window the
+// outcome is fixed in, the log lines it must write, and checks of the state where it matters. Every row
+// is its own CTest test ("Scenarios/ScenarioTest.Row/<name>").
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Application.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "frame/CommonConstant.h"
+#include "frame/Random48.h"
+#include "game/PlayTestSupport.h"
+#include "level/LevelInfo1.h"
+#include "play/PlayScene.h"
+
+namespace {
+
+const std::string kScenarioMap = enginetest::fixture("scenarios/scenarios.tmx");
+
+// What one run of a row saw.
+struct RunResult {
+    bool hasScene = false;
+    std::string outcome = "none";
+    int endFrame = -1;             // the frame whose step fixed the outcome
+    std::vector<uint64_t> hashes;  // the play state after every frame
+    std::string log;
+};
+
+struct Scenario {
+    const char* name;
+    const char* rule;  // what the row pins, in the game's terms
+    int mapLevel;      // a level of the scenario map, or 0
+    int tableLevel;    // a level of the built-in table, or 0
+    int frames;        // how long the row runs
+    bool hasScene;     // whether the level can be played at all
+    const char* outcome;
+    int firstEndFrame, lastEndFrame;  // the window the outcome is fixed in (-1: never)
+    std::vector<const char*> logs;    // lines (or parts of lines) the run writes
+    int seeds = 0;                    // > 0: run seeds 1..seeds twice each; the same seed, the same hashes
+    std::function<void()> checkSetUp = nullptr;  // the board right after set-up
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) {
+    *os << s.name;
+}
+
+std::string cell(int row, int column) {
+    return std::string(1, PlayGrid::cellChar(PlayScene::_listCells.getCellType(row, column)));
+}
+
+const std::vector<Scenario>& scenarios() {
+    static const std::vector<Scenario> rows = {
+        {"bad_map_level_runs_with_its_bad_parts_skipped",
+         "rooms reaching past the grid, a character outside it, an item in no room and a key above it are "
+         "logged and skipped; the rest of the level plays",
+         1,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {"reaches past the grid; skipped", "lies in no room; skipped", "lies outside the grid",
+          "a character starts outside the grid"},
+         0,
+         [] {
+             ASSERT_EQ(PlayScene::_listRooms.size(), 1u);
+             EXPECT_EQ(PlayScene::_listCells.toText(22, 22, 6, 8), "DFD\n");
+         }},
+        {"level_missing_from_the_table_gives_no_scene",
+         "a level the built-in table lacks gives no play scene, with a log line, and nothing crashes",
+         0,
+         2,
+         0,
+         false,
+         "none",
+         -1,
+         -1,
+         {"level 2 has no record"}},
+        {"running_man_on_the_key_wins",
+         "a running man standing on the key's cell wins the level in the first frames of play",
+         2,
+         0,
+         120,
+         true,
+         "won",
+         0,
+         2,
+         {"won after"},
+         0,
+         [] { EXPECT_EQ(cell(22, 1), "K"); }},
+        {"key_beside_the_running_man_is_no_win",
+         "the key's cell next to the running man's start cell does not end the level",
+         3,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         [] {
+             EXPECT_EQ(cell(22, 0), "K");
+             EXPECT_EQ(cell(22, 1), "x");
+         }},
+        {"level_1_repeats",
+         "level 1 played 60 s for seeds 1 to 20 gives the same states for the same seed",
+         0,
+         1,
+         3600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         20},
+        {"level_38_repeats",
+         "level 38 played 60 s for seeds 1 to 20 gives the same states for the same seed",
+         0,
+         38,
+         3600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         20},
+        {"level_57_repeats",
+         "level 57 played 60 s for seeds 1 to 20 gives the same states for the same seed",
+         0,
+         57,
+         3600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         20},
+        {"level_114_repeats",
+         "level 114 played 60 s for seeds 1 to 20 gives the same states for the same seed",
+         0,
+         114,
+         3600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         20},
+    };
+    return rows;
+}
+
+class ScenarioTest : public playtest::PlayTest, public ::testing::WithParamInterface<Scenario> {
+protected:
+    void TearDown() override {
+        LevelInfo1::setMapFile("LevelConfig.tmx");
+        PlayTest::TearDown();
+    }
+
+    static RunResult play(const Scenario& s, uint64_t seed) {
+        RunResult run;
+        engine::LogCapture log;
+        engine::Director::getInstance()->reset();
+        engine::Application::runReport() = engine::RunReport();
+        CommonConstant::isEndGame = false;
+        Random48::shared().seed(seed);
+        CommonConstant::isTestVersion = s.mapLevel > 0;
+        if (s.mapLevel > 0) LevelInfo1::setMapFile(kScenarioMap);
+        engine::Scene* scene = PlayScene::createScene(s.mapLevel > 0 ? s.mapLevel : s.tableLevel);
+        run.hasScene = scene != nullptr;
+        if (scene) {
+            engine::Director::getInstance()->runWithScene(scene);
+            if (s.checkSetUp) s.checkSetUp();
+            for (int frame = 0; frame < s.frames; ++frame) {
+                engine::Director::getInstance()->mainLoop(enginetest::kFrame);
+                uint64_t hash = 0;
+                if (PlayScene::getPlayStateHash(hash)) run.hashes.push_back(hash);
+                if (run.endFrame < 0 && engine::Application::runReport().outcome != "none")
+                    run.endFrame = frame;
+            }
+        }
+        run.outcome = engine::Application::runReport().outcome;
+        engine::Director::getInstance()->reset();
+        run.log = log.text();
+        return run;
+    }
+};
+
+TEST_P(ScenarioTest, Row) {
+    const Scenario& s = GetParam();
+    SCOPED_TRACE(s.rule);
+    RunResult run = play(s, 1);
+    ASSERT_EQ(run.hasScene, s.hasScene) << run.log;
+    EXPECT_EQ(run.outcome, s.outcome);
+    if (s.firstEndFrame < 0) {
+        EXPECT_EQ(run.endFrame, -1);
+    } else {
+        EXPECT_GE(run.endFrame, s.firstEndFrame);
+        EXPECT_LE(run.endFrame, s.lastEndFrame);
+    }
+    for (const char* line : s.logs)
+        EXPECT_NE(run.log.find(line), std::string::npos) << "missing log line: " << line << "\n" << run.log;
+    if (s.hasScene) {
+        EXPECT_EQ(run.hashes.size(), static_cast<size_t>(s.frames));
+    }
+    for (int seed = 1; seed <= s.seeds; ++seed) {
+        RunResult first = play(s, static_cast<uint64_t>(seed));
+        RunResult second = play(s, static_cast<uint64_t>(seed));
+        ASSERT_EQ(first.hashes.size(), second.hashes.size()) << "seed " << seed;
+        for (size_t frame = 0; frame < first.hashes.size(); ++frame)
+            ASSERT_EQ(first.hashes[frame], second.hashes[frame]) << "seed " << seed << ", frame " << frame;
+        EXPECT_EQ(first.outcome, second.outcome) << "seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioTest, ::testing::ValuesIn(scenarios()),
+                         [](const ::testing::TestParamInfo<Scenario>& row) { return row.param.name; });
+
+}  // namespace
