@@ -9,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
+#include "engine/render/DrawNode.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "frame/CommonConstant.h"
@@ -148,6 +149,10 @@ bool PlayScene::initWithLevelInfo(LevelInfo* levelInfo) {
     _playRect = getPlayRect();
     updateMapView();
     playEffectStartGame();
+    if (CommonConstant::isShowDebugInfo) {
+        _debugOverlay = engine::DrawNode::create(1.0f);
+        addChild(_debugOverlay, Z_ORDER_DEBUG_OVERLAY);
+    }
     return true;
 }
 
@@ -276,11 +281,25 @@ Rect PlayScene::getPlayRect() {
     } else if (tallOnPhone) {
         rect.size.height = visible.height;
         rect.origin.y -= 2.0f;
+        layKeyOnItsSideBelow(rect.getMaxY());
     }
     for (size_t i = 0; i < _listRooms.size(); ++i) {
         if (_listRooms.at(i)->isHibernateRoom()) fillCellListWithRoomInfo(_listRooms.at(i), false);
     }
     return rect;
+}
+
+void PlayScene::layKeyOnItsSideBelow(float top) {
+    // A key whose cell reaches above the shortened view is laid on its side on the floor of its cell,
+    // so that it stays in sight.
+    engine::Node* key = _mapLayer->getChildByTag(TAG_GOAL_KEY);
+    if (!key) return;
+    const Size& unit = CommonConstant::UNIT_SIZE;
+    Size cell = getCellIndex(key->getPosition());
+    if ((cell.height + 1.0f) * unit.height <= top) return;
+    float height = key->getBoundingBox().size.height;
+    key->setRotation(90.0f);
+    key->setPosition(Vec2((cell.width + 0.5f) * unit.width, cell.height * unit.height + 0.3f * height));
 }
 
 void PlayScene::updateMapView() {
@@ -304,6 +323,24 @@ void PlayScene::updateMapView() {
     if (r.origin.x > p.x - visible.width / 2.0f) dx += r.origin.x - (p.x - visible.width / 2.0f);
     if (p.x + visible.width / 2.0f > r.getMaxX()) dx -= p.x + visible.width / 2.0f - r.getMaxX();
     _mapLayer->setPosition(_mapLayer->getPosition() - Vec2(dx, dy));
+}
+
+void PlayScene::draw(engine::Renderer* renderer, const engine::AffineTransform& transform, uint32_t flags) {
+    GameBaseLayer::draw(renderer, transform, flags);
+    if (!_debugOverlay) return;
+    // Redrawn every frame: the play rectangle, and every character's collision rectangle and box, in
+    // the scene's points (the map layer's position added).
+    _debugOverlay->clear();
+    const engine::Color4F red(1.0f, 0.0f, 0.0f, 1.0f);
+    const Vec2 shift = _mapLayer->getPosition();
+    auto outline = [&](const Rect& r) {
+        _debugOverlay->drawRect(shift + r.origin, shift + Vec2(r.getMaxX(), r.getMaxY()), red);
+    };
+    outline(_playRect);
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
+        outline(_listRunningCharacters.at(i)->getCollisionRect());
+        outline(_listRunningCharacters.at(i)->getBoundingBox());
+    }
 }
 
 void PlayScene::playEffectStartGame() {

@@ -22,6 +22,7 @@
 #include "play/PlayGrid.h"
 
 namespace engine {
+class DrawNode;
 class Layer;
 class Node;
 class Scene;
@@ -38,6 +39,7 @@ public:
     static constexpr int Z_ORDER_MAP_LAYER = -1;
     static constexpr int Z_ORDER_CHARACTER = 1;
     static constexpr int Z_ORDER_CURTAIN = 10;
+    static constexpr int Z_ORDER_DEBUG_OVERLAY = 1000;  // over everything, the curtain too
     static constexpr float START_FADE_TIME = 0.3f;
     static constexpr float END_FADE_TIME = 0.5f;
 
@@ -117,6 +119,9 @@ public:
     GraySprite* getStartCurtain() const { return _startCurtain; }
 
     void onEnterTransitionDidFinish() override;
+    // With the debug switch: the play rectangle and the characters' boxes in red, over everything.
+    void draw(engine::Renderer* renderer, const engine::AffineTransform& transform, uint32_t flags) override;
+    engine::DrawNode* getDebugOverlay() const { return _debugOverlay; }
     // The referee's frame, in named phases; see the source.
     void update(float dt) override;
 
@@ -139,6 +144,7 @@ protected:
     void initObjectItems();
     void initForRunningMan(RunningSprite* character);
     engine::Rect getPlayRect();
+    void layKeyOnItsSideBelow(float top);
     void updateMapView();
     void playEffectStartGame();
     void startRunning();
@@ -155,6 +161,7 @@ private:
     LevelInfo* _levelInfo = nullptr;  // retained
     engine::Layer* _mapLayer = nullptr;
     GraySprite* _startCurtain = nullptr;
+    engine::DrawNode* _debugOverlay = nullptr;
     engine::Rect _playRect;
     float _playTime = 0.0f;
     bool _firstEntryPending = true;

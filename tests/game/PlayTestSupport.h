@@ -14,6 +14,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
 #include "frame/AppDelegate.h"
 #include "frame/CommonConstant.h"
 #include "level/LevelInfo2.h"
@@ -24,10 +25,7 @@ class PlayTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        auto* files = engine::FileUtils::getInstance();
-        files->setResourceRoot(QUORRIDOR_RESOURCES_DIR);
-        files->setSearchPaths(AppDelegate::searchPathsFor("iPad", false));
-        ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Assets.plist"));
+        ASSERT_TRUE(prepareDirector(false));
         _unitSize = CommonConstant::UNIT_SIZE;
         _testVersion = CommonConstant::isTestVersion;
         _baseSpeed = CommonConstant::BASE_SPEED;
@@ -45,6 +43,22 @@ protected:
         CommonConstant::FIRING_TIME = _firingTime;
         CommonConstant::isEndGame = false;
         engine::Application::runReport() = engine::RunReport();
+    }
+
+    // A clean Director at the tablet's size with the tablet's pictures (a reset empties the caches);
+    // `reset` resets it first.
+    static bool prepareDirector(bool reset) {
+        auto* director = engine::Director::getInstance();
+        if (reset) {
+            director->reset();
+            director->setFrameSize(engine::Size(1024, 768));
+            director->setDesignResolutionSize(1024, 768);
+            director->setContentScaleFactor(1.0f);
+        }
+        auto* files = engine::FileUtils::getInstance();
+        files->setResourceRoot(QUORRIDOR_RESOURCES_DIR);
+        files->setSearchPaths(AppDelegate::searchPathsFor("iPad", false));
+        return engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Assets.plist");
     }
 
     static ROOM_CONFIG room(ROOM_TYPE type, int row, int column, int angle = 0) {

@@ -9,6 +9,7 @@
 #include "characters/RunningSprite.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/render/DrawNode.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/PlayTestSupport.h"
@@ -239,8 +240,71 @@ TEST_F(PlaySceneTest, ARunningManOnTheKeyWinsOnce) {
         } else {
             EXPECT_GT(scene->getPlayTime(), playTime);
         }
-        Director::getInstance()->reset();
+        ASSERT_TRUE(prepareDirector(true));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, TheDebugOverlayOutlinesThePlayRectangleAndEveryCharacter) {
+    for (bool debug : {false, true}) {
+        CommonConstant::isShowDebugInfo = debug;
+        PlayScene* scene = run(PlayScene::createScene(1));
+        ASSERT_NE(scene, nullptr);
+        runFrames(1);
+        if (!debug) {
+            EXPECT_EQ(scene->getDebugOverlay(), nullptr);
+        } else {
+            ASSERT_NE(scene->getDebugOverlay(), nullptr);
+            // Four sides of two vertices for the play rectangle and two rectangles a character.
+            EXPECT_EQ(scene->getDebugOverlay()->getLines().size(),
+                      8u * (1 + 2 * PlayScene::_listRunningCharacters.size()));
+        }
+        ASSERT_TRUE(prepareDirector(true));
+    }
+    CommonConstant::isShowDebugInfo = false;
+}
+
+TEST_F(PlaySceneTest, OnAPhoneTheKeyAtTheTopOfATallBuildingLiesOnItsSide) {
+    const int deviceType = CommonConstant::targetDeviceType;
+    CommonConstant::targetDeviceType = 2;
+    CommonConstant::applyUnitSize(CommonConstant::UNIT_SIZE_IPHONE);
+    const float u = CommonConstant::UNIT_SIZE_IPHONE.height;
+    struct Case {
+        int keyRow;
+        bool onItsSide;
+    } cases[] = {{21, true}, {12, false}};
+    for (const Case& c : cases) {
+        Director::getInstance()->setDesignResolutionSize(480, 320);
+        engine::Vector<ObjectSprite*> objects;
+        objects.pushBack(
+            ObjectSprite::create(engine::Point(150, c.keyRow * 30.0f + 3), OBJECT_TYPE::KEY, false, 0, 0, 0));
+        objects.pushBack(man(30.0f, 660.0f));
+        // Four rooms one above the other: twelve rows, taller than the phone's screen.
+        PlayScene* scene =
+            PlayScene::create(level(9,
+                                    {room(ROOM_TYPE::SQUARE_1, 10, 2), room(ROOM_TYPE::SQUARE_1, 13, 2),
+                                     room(ROOM_TYPE::SQUARE_1, 16, 2), room(ROOM_TYPE::SQUARE_1, 19, 2)},
+                                    objects));
+        ASSERT_NE(scene, nullptr);
+        EXPECT_FLOAT_EQ(scene->getPlayRectangle().size.height, 320.0f);
+        EXPECT_FLOAT_EQ(scene->getPlayRectangle().origin.y, 10 * u - 2);
+        engine::Node* key = scene->getMapLayer()->getChildByTag(PlayScene::TAG_GOAL_KEY);
+        ASSERT_NE(key, nullptr);
+        if (c.onItsSide) {
+            EXPECT_FLOAT_EQ(key->getRotation(), 90.0f);
+            EXPECT_FLOAT_EQ(key->getPosition().x, 5.5f * u);
+            EXPECT_FLOAT_EQ(key->getPosition().y, 21 * u + 0.3f * key->getBoundingBox().size.height);
+        } else {
+            EXPECT_FLOAT_EQ(key->getRotation(), 0.0f);
+            EXPECT_EQ(key->getPosition(), Vec2(5.5f * u, 12.5f * u));
+        }
+        EXPECT_EQ(PlayScene::_listCells.getCellType(c.keyRow, 5), CELL_TYPE::GOAL);
+        engine::AutoreleasePool::getInstance()->drain();
+    }
+    CommonConstant::targetDeviceType = deviceType;
 }
 
 }  // namespace

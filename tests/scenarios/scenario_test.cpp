@@ -169,7 +169,7 @@ protected:
     static RunResult play(const Scenario& s, uint64_t seed) {
         RunResult run;
         engine::LogCapture log;
-        engine::Director::getInstance()->reset();
+        EXPECT_TRUE(prepareDirector(true));
         engine::Application::runReport() = engine::RunReport();
         CommonConstant::isEndGame = false;
         Random48::shared().seed(seed);
