@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         CommonConstant::isTestVersion = true;
         LevelInfo1::setMapFile(map);
         scene = PlayScene::createScene(level);
-        name = FileUtils::getInstance()->fullPathForFilename(map) + " level " + std::to_string(level);
+        name = shown + " level " + std::to_string(level);
     } else {
         CommonConstant::isTestVersion = false;
         size_t mostRooms = 0;
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         }
         AutoreleasePool::getInstance()->drain();
         scene = PlayScene::createScene(level);
-        name = "built-in level " + std::to_string(level) + " (no " + map + ")";
+        name = "built-in level " + std::to_string(level) + " (no " + shown + ")";
     }
     if (!scene) {
         std::fprintf(stderr, "play_headless_bench: cannot play %s\n", name.c_str());

@@ -493,6 +493,36 @@ bool PlayScene::isTwoCellsInSameRoom(const Size& a, const Size& b) {
     return roomA && roomA == getRoomForBasicCell(b);
 }
 
+namespace {
+// A monster or a neutral in the room of the first running man runs at him; NONE when it does not hunt.
+MOVE_DIRECTION huntingDirection(RunningSprite* character, RoomInfo* room) {
+    if (!character->isMonster() && !character->isNeutral()) return MOVE_DIRECTION::NONE;
+    for (size_t i = 0; i < PlayScene::_listRunningCharacters.size(); ++i) {
+        RunningSprite* man = PlayScene::_listRunningCharacters.at(i);
+        if (!man->isRunningMan()) continue;
+        if (PlayScene::getRoomByPosition(man->getPosition()) != room) return MOVE_DIRECTION::NONE;
+        return man->getPosition().x < character->getPosition().x ? MOVE_DIRECTION::LEFT
+                                                                 : MOVE_DIRECTION::RIGHT;
+    }
+    return MOVE_DIRECTION::NONE;
+}
+}  // namespace
+
+MOVE_DIRECTION PlayScene::getNearestDoorDirection(RunningSprite* character, RoomInfo* room) {
+    if (!character || !room) return MOVE_DIRECTION::NONE;
+    MOVE_DIRECTION hunt = huntingDirection(character, room);
+    if (hunt != MOVE_DIRECTION::NONE) return hunt;
+    return PlayGrid::nearestDoorDirection(room, getCellIndex(character->getPosition()),
+                                          character->getPosition().x);
+}
+
+MOVE_DIRECTION PlayScene::getNearestDoorForSamuraiWhenFalling(RunningSprite* character, RoomInfo* room) {
+    if (!character || !room) return MOVE_DIRECTION::NONE;
+    MOVE_DIRECTION hunt = huntingDirection(character, room);
+    if (hunt != MOVE_DIRECTION::NONE) return hunt;
+    return PlayGrid::nearestDoorForSamurai(room, character->getPosition().x);
+}
+
 // ---- what the front end asks ------------------------------------------------------------------------------
 
 int PlayScene::getRoomCount() {

@@ -91,6 +91,12 @@ public:
         return _listCells.getListAdjacentCell(cell);
     }
 
+    // The way `character` should run to leave `room`: a monster or neutral in the running man's room
+    // hunts him; anyone else heads for the room's nearest door (see PlayGrid::nearestDoorDirection).
+    static MOVE_DIRECTION getNearestDoorDirection(RunningSprite* character, RoomInfo* room);
+    // A landing samurai's variant: the first side door of the room decides.
+    static MOVE_DIRECTION getNearestDoorForSamuraiWhenFalling(RunningSprite* character, RoomInfo* room);
+
     // Lays a room's cells into the grid (see PlayGrid::fillCellListWithRoomInfo).
     void fillCellListWithRoomInfo(RoomInfo* info, bool openLayout);
 

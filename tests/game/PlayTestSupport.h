@@ -13,6 +13,7 @@
 #include "engine/base/Application.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "frame/AppDelegate.h"
@@ -36,6 +37,8 @@ protected:
         engine::Application::runReport() = engine::RunReport();
     }
     void TearDown() override {
+        // Scenes made but never shown go first, with their start fades.
+        engine::AutoreleasePool::getInstance()->drain();
         EngineTest::TearDown();
         CommonConstant::applyUnitSize(_unitSize);
         CommonConstant::isTestVersion = _testVersion;

@@ -308,3 +308,55 @@ TEST_F(PlaySceneTest, OnAPhoneTheKeyAtTheTopOfATallBuildingLiesOnItsSide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, MonstersInTheRunningMansRoomHuntHimOthersHeadForADoor) {
+    auto character = [](OBJECT_TYPE type, int monsterLevel) {
+        return RunningSprite::create(engine::Point(0, 660), type, false, monsterLevel, 1, 0.0f, 1.0f, 1.0f,
+                                     1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.2f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    };
+    engine::Vector<ObjectSprite*> objects;
+    objects.pushBack(character(OBJECT_TYPE::MONSTER, 1));
+    objects.pushBack(man(30.0f, 660.0f));
+    objects.pushBack(character(OBJECT_TYPE::NEUTRAL, 1));
+    objects.pushBack(character(OBJECT_TYPE::MONSTER, 3));
+    // SQUARE_1 "SSS/SSS/DFD" at column 2 and SQUARE_5 "SSS/SSS/DHF" at column 5, both on row 22.
+    PlayScene* scene = PlayScene::create(
+        level(4, {room(ROOM_TYPE::SQUARE_1, 22, 2), room(ROOM_TYPE::SQUARE_5, 22, 5)}, objects));
+    ASSERT_NE(scene, nullptr);
+    RunningSprite* psycho = PlayScene::_listRunningCharacters.at(0);
+    RunningSprite* runningMan = PlayScene::_listRunningCharacters.at(1);
+    RunningSprite* neutral = PlayScene::_listRunningCharacters.at(2);
+    RunningSprite* samurai = PlayScene::_listRunningCharacters.at(3);
+    RoomInfo* left = PlayScene::_listRooms.at(0);
+    RoomInfo* right = PlayScene::_listRooms.at(1);
+    auto at = [](RunningSprite* c, float column) { c->setPosition(Vec2(column * U, 22.5f * U)); };
+    struct Case {
+        float manColumn, characterColumn;
+        RunningSprite* character;
+        RoomInfo* room;
+        MOVE_DIRECTION expected;
+    } cases[] = {
+        {3.5f, 4.5f, psycho, left, MOVE_DIRECTION::LEFT},      // hunts the man on its left
+        {3.5f, 2.2f, neutral, left, MOVE_DIRECTION::RIGHT},    // neutrals hunt too
+        {6.5f, 3.5f, psycho, left, MOVE_DIRECTION::LEFT},      // man elsewhere: first door, column 2
+        {3.5f, 6.5f, psycho, right, MOVE_DIRECTION::LEFT},     // another room: its door in column 5
+        {3.5f, 3.5f, runningMan, left, MOVE_DIRECTION::LEFT},  // the man himself never hunts
+    };
+    for (const Case& c : cases) {
+        at(runningMan, c.manColumn);
+        at(c.character, c.characterColumn);
+        EXPECT_EQ(PlayScene::getNearestDoorDirection(c.character, c.room), c.expected)
+            << c.manColumn << " " << c.characterColumn;
+    }
+    // The landing samurai: SQUARE_5's side door at column 5 decides, not its hole at column 6.
+    at(runningMan, 3.5f);
+    at(samurai, 6.2f);
+    EXPECT_EQ(PlayScene::getNearestDoorForSamuraiWhenFalling(samurai, right), MOVE_DIRECTION::LEFT);
+    at(runningMan, 6.8f);
+    EXPECT_EQ(PlayScene::getNearestDoorForSamuraiWhenFalling(samurai, right), MOVE_DIRECTION::RIGHT);
+    EXPECT_EQ(PlayScene::getNearestDoorDirection(psycho, nullptr), MOVE_DIRECTION::NONE);
+}
+
+}  // namespace
