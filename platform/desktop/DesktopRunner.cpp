@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "DesktopHost.h"
+#include "RoomVerbs.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/Application.h"
@@ -108,6 +109,8 @@ int DesktopRunner::run(engine::Application& app) {
             return 2;
         }
         _hasReplay = true;
+        // "swap" and "turn" become the touches a player would make on the rooms of the running level.
+        installRoomVerbs();
     }
     if (!_options.recordFile.empty() && !_recorder.open(_options.recordFile)) {
         std::fprintf(stderr, "quorridor: cannot write %s\n", _options.recordFile.c_str());
