@@ -31,6 +31,7 @@ protected:
         _testVersion = CommonConstant::isTestVersion;
         _baseSpeed = CommonConstant::BASE_SPEED;
         _firingTime = CommonConstant::FIRING_TIME;
+        _soundOn = CommonConstant::isSoundOn;
         CommonConstant::applyUnitSize(CommonConstant::UNIT_SIZE_IPAD);
         CommonConstant::isTestVersion = false;
         CommonConstant::isEndGame = false;
@@ -44,6 +45,7 @@ protected:
         CommonConstant::isTestVersion = _testVersion;
         CommonConstant::BASE_SPEED = _baseSpeed;
         CommonConstant::FIRING_TIME = _firingTime;
+        CommonConstant::isSoundOn = _soundOn;
         CommonConstant::isEndGame = false;
         engine::Application::runReport() = engine::RunReport();
     }
@@ -84,6 +86,7 @@ private:
     bool _testVersion = false;
     engine::Vec2 _baseSpeed;
     float _firingTime = 0.0f;
+    bool _soundOn = true;
 };
 
 }  // namespace playtest

@@ -112,7 +112,7 @@ const std::vector<Scenario>& scenarios() {
              EXPECT_EQ(cell(22, 1), "x");
          }},
         {"level_1_repeats",
-         "level 1 played 60 s for seeds 1 to 20 gives the same states for the same seed",
+         "level 1 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off",
          0,
          1,
          3600,
@@ -123,7 +123,7 @@ const std::vector<Scenario>& scenarios() {
          {},
          20},
         {"level_38_repeats",
-         "level 38 played 60 s for seeds 1 to 20 gives the same states for the same seed",
+         "level 38 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off",
          0,
          38,
          3600,
@@ -134,7 +134,7 @@ const std::vector<Scenario>& scenarios() {
          {},
          20},
         {"level_57_repeats",
-         "level 57 played 60 s for seeds 1 to 20 gives the same states for the same seed",
+         "level 57 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off",
          0,
          57,
          3600,
@@ -145,7 +145,7 @@ const std::vector<Scenario>& scenarios() {
          {},
          20},
         {"level_114_repeats",
-         "level 114 played 60 s for seeds 1 to 20 gives the same states for the same seed",
+         "level 114 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off",
          0,
          114,
          3600,
@@ -215,10 +215,17 @@ TEST_P(ScenarioTest, Row) {
     for (int seed = 1; seed <= s.seeds; ++seed) {
         RunResult first = play(s, static_cast<uint64_t>(seed));
         RunResult second = play(s, static_cast<uint64_t>(seed));
-        ASSERT_EQ(first.hashes.size(), second.hashes.size()) << "seed " << seed;
-        for (size_t frame = 0; frame < first.hashes.size(); ++frame)
-            ASSERT_EQ(first.hashes[frame], second.hashes[frame]) << "seed " << seed << ", frame " << frame;
-        EXPECT_EQ(first.outcome, second.outcome) << "seed " << seed;
+        // Sound off draws the same numbers: the same states again.
+        CommonConstant::isSoundOn = false;
+        RunResult silent = play(s, static_cast<uint64_t>(seed));
+        CommonConstant::isSoundOn = true;
+        for (const RunResult* other : {&second, &silent}) {
+            ASSERT_EQ(first.hashes.size(), other->hashes.size()) << "seed " << seed;
+            for (size_t frame = 0; frame < first.hashes.size(); ++frame)
+                ASSERT_EQ(first.hashes[frame], other->hashes[frame])
+                    << "seed " << seed << ", frame " << frame;
+            EXPECT_EQ(first.outcome, other->outcome) << "seed " << seed;
+        }
     }
 }
 
