@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "characters/RunningSprite.h"
 #include "engine/action/ActionInstant.h"
@@ -10,6 +11,7 @@
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "engine/render/DrawNode.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "frame/CommonConstant.h"
@@ -363,6 +365,18 @@ void PlayScene::startRunning() {
     _isRunningStarted = true;
 }
 
+void PlayScene::onEnter() {
+    GameBaseLayer::onEnter();
+    // Coming back from a screen pushed over play: the sounds paused with it go on, unless the player
+    // switched them off meanwhile.
+    if (_firstEntryPending) return;
+    if (!CommonConstant::isSoundOn) {
+        engine::AudioEngine::getInstance()->stopAllEffects();
+    } else if (!checkForPlayTutorial()) {
+        engine::AudioEngine::getInstance()->resumeAllEffects();
+    }
+}
+
 void PlayScene::onEnterTransitionDidFinish() {
     GameBaseLayer::onEnterTransitionDidFinish();
     engine::log("PlayScene::onEnterTransitionDidFinish");
@@ -385,6 +399,15 @@ void PlayScene::releasePlayGameData() {
     _listRunningCharacters.clear();
     _listRooms.clear();
     _listRunningMan.clear();
+    // The tutorial levels' veils are drawn once per level; they go with it.
+    if (_levelInfo) {
+        const int level = _levelInfo->getLevel();
+        for (int tutorial : {1, 2, 4, 32, 38}) {
+            if (level == tutorial)
+                engine::TextureCache::getInstance()->removeTextureForKey("tutorial_texture_" +
+                                                                         std::to_string(level));
+        }
+    }
 }
 
 // ---- the referee's frame ------------------------------------------------------------------------------

@@ -124,6 +124,7 @@ public:
     bool isRunningStarted() const { return _isRunningStarted; }
     GraySprite* getStartCurtain() const { return _startCurtain; }
 
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     // With the debug switch: the play rectangle and the characters' boxes in red, over everything.
     void draw(engine::Renderer* renderer, const engine::AffineTransform& transform, uint32_t flags) override;

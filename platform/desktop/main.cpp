@@ -11,6 +11,7 @@
 #include "Options.h"
 #include "SmokeScene.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "frame/AppDelegate.h"
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
     bool levelMissing = false;
     std::function<engine::Scene*()> firstScene = &desktop::SmokeScene::createScene;
     if (startLevel > 0) {
+        // Straight into a level the saved progress is neither read nor changed: runs repeat.
+        engine::log("quorridor: level %d from the command line; the saved progress stays as it is",
+                    startLevel);
         firstScene = [startLevel, &levelMissing]() -> engine::Scene* {
             engine::Scene* scene = PlayScene::createScene(startLevel);
             levelMissing = scene == nullptr;

@@ -10,6 +10,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/render/DrawNode.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/PlayTestSupport.h"
@@ -357,6 +359,36 @@ TEST_F(PlaySceneTest, MonstersInTheRunningMansRoomHuntHimOthersHeadForADoor) {
     at(runningMan, 6.8f);
     EXPECT_EQ(PlayScene::getNearestDoorForSamuraiWhenFalling(samurai, right), MOVE_DIRECTION::RIGHT);
     EXPECT_EQ(PlayScene::getNearestDoorDirection(psycho, nullptr), MOVE_DIRECTION::NONE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, LeavingATutorialLevelDropsItsVeilTexture) {
+    const unsigned char pixel[4] = {0, 0, 0, 255};
+    engine::Image image;
+    ASSERT_TRUE(image.initWithRawData(pixel, 1, 1));
+    auto* textures = engine::TextureCache::getInstance();
+    struct Case {
+        int level;
+        bool dropped;
+    } cases[] = {{1, true}, {38, true}, {57, false}};
+    for (const Case& c : cases) {
+        const std::string key = "tutorial_texture_" + std::to_string(c.level);
+        ASSERT_NE(textures->addImage(&image, key), nullptr);
+        PlayScene* scene = PlayScene::create(c.level);
+        ASSERT_NE(scene, nullptr);
+        RunningSprite* character = PlayScene::_listRunningCharacters.at(0);
+        character->retain();
+        scene->releasePlayGameData();
+        EXPECT_EQ(textures->getTextureForKey(key) == nullptr, c.dropped) << c.level;
+        EXPECT_TRUE(PlayScene::_listRunningCharacters.empty());
+        EXPECT_TRUE(PlayScene::_listRooms.empty());
+        EXPECT_EQ(character->getParent(), nullptr);
+        character->release();
+        textures->removeTextureForKey(key);
+    }
 }
 
 }  // namespace
