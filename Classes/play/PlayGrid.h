@@ -77,13 +77,13 @@ public:
 
     // ---- rooms owning cells ------------------------------------------------------------------------
     // The first room of `rooms` whose cells include (column, row); null when none does or that room
-    // is moving. `Rooms` holds pointers to a class with getRoomInfo() and isRoomMoving().
+    // is moving. `Rooms` holds pointers to a class with isCellInThisRoom(row, column) and
+    // isRoomMoving().
     template <class Rooms>
     static auto roomForCell(const Rooms& rooms, int row, int column)
         -> std::decay_t<decltype(*rooms.begin())> {
         for (auto room : rooms) {
-            if (room && room->getRoomInfo() && room->getRoomInfo()->isCellInThisRoom(row, column))
-                return room->isRoomMoving() ? nullptr : room;
+            if (room && room->isCellInThisRoom(row, column)) return room->isRoomMoving() ? nullptr : room;
         }
         return nullptr;
     }

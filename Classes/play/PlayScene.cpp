@@ -20,6 +20,7 @@
 #include "level/LevelInfo.h"
 #include "level/LevelInfo1.h"
 #include "level/RoomInfo.h"
+#include "rooms/RoomSprite.h"
 #include "screens/GraySprite.h"
 #include "services/SoundService.h"
 
@@ -28,7 +29,7 @@ using engine::Size;
 using engine::Vec2;
 
 PlayGrid PlayScene::_listCells;
-engine::Vector<RoomInfo*> PlayScene::_listRooms;
+engine::Vector<RoomSprite*> PlayScene::_listRooms;
 engine::Vector<RunningSprite*> PlayScene::_listRunningCharacters;
 engine::Vector<RunningSprite*> PlayScene::_listRunningMan;
 PlayScene* PlayScene::_owner = nullptr;
@@ -101,9 +102,11 @@ PlayScene* PlayScene::create(LevelInfo* levelInfo) {
 
 PlayScene::~PlayScene() {
     engine::log("PlayScene::~PlayScene");
-    // The curtain's fade calls back into this scene: it must not outlive it (a scene made and
-    // dropped without ever being shown keeps its fade waiting).
+    // A scene made and dropped without ever being shown still has its start fade and its rooms'
+    // item effects waiting: they go with it (the fade calls back into this scene, and the waiting
+    // actions would keep the nodes alive).
     if (_startCurtain) _startCurtain->stopAllActions();
+    if (_mapLayer) _mapLayer->cleanup();
     if (_owner == this) {
         releasePlayGameData();
         _owner = nullptr;
@@ -168,19 +171,20 @@ void PlayScene::generateRooms() {
         if (config.roomType == ROOM_TYPE::NONE) continue;
         RoomInfo* info = RoomInfo::create(config.roomType, config.roomColor, config.rowId, config.columnId);
         if (!info) continue;
-        if (info->isRotateRoom()) {
-            info->updateRoomStateByRotateAngle(static_cast<float>(config.rotateAngle));
-            info->synchronizeRoomState();
-        }
+        RoomSprite* room = RoomSprite::create(info);
+        if (!room) continue;
+        room->setPosition(caculateRoomPosition(info));
+        if (info->isRotateRoom()) room->setInitRotateAngle(static_cast<float>(config.rotateAngle));
         // A room must lie wholly inside the grid, in its first turn too.
         if (!PlayGrid::isRoomInsideGrid(info)) {
             engine::log(
-                "PlayScene::generateRooms: room %d (type %d) at row %d, column %d reaches past the "
-                "grid; skipped",
+                "PlayScene::generateRooms: room %d (type %d) at row %d, column %d reaches past the grid; "
+                "skipped",
                 index, static_cast<int>(config.roomType), config.rowId, config.columnId);
             continue;
         }
-        _listRooms.pushBack(info);
+        _mapLayer->addChild(room);
+        _listRooms.pushBack(room);
         fillCellListWithRoomInfo(info, false);
     }
 }
@@ -200,7 +204,10 @@ void PlayScene::initObjectItems() {
             character->setVisible(false);
             _listRunningCharacters.pushBack(character);
         } else if (object->isItemOfRoom()) {
-            if (!getRoomByPosition(object->getPosition())) {
+            if (RoomSprite* room = getRoomByPosition(object->getPosition())) {
+                if (object->getParent()) object->removeFromParent();
+                room->addItem(object);
+            } else {
                 engine::log("PlayScene::initObjectItems: item %d at (%.1f, %.1f) lies in no room; skipped",
                             static_cast<int>(object->getObjectType()), object->getPosition().x,
                             object->getPosition().y);
@@ -230,6 +237,10 @@ void PlayScene::initObjectItems() {
         if (character->isRunningMan()) _listRunningMan.pushBack(character);
         initForRunningMan(character);
     }
+    // Dark rooms keep their ladders out of sight until they are lit.
+    for (size_t i = 0; i < _listRooms.size(); ++i) {
+        if (_listRooms.at(i)->isHibernateRoom()) _listRooms.at(i)->transparrentAllLadders();
+    }
 }
 
 void PlayScene::initForRunningMan(RunningSprite* character) {
@@ -250,7 +261,8 @@ void PlayScene::initForRunningMan(RunningSprite* character) {
 
 Rect PlayScene::getPlayRect() {
     for (size_t i = 0; i < _listRooms.size(); ++i) {
-        if (_listRooms.at(i)->isHibernateRoom()) fillCellListWithRoomInfo(_listRooms.at(i), true);
+        if (_listRooms.at(i)->isHibernateRoom())
+            fillCellListWithRoomInfo(_listRooms.at(i)->getRoomInfo(), true);
     }
     const Size& unit = CommonConstant::UNIT_SIZE;
     int minRow = PlayGrid::GRID_SIZE, maxRow = -1, minColumn = PlayGrid::GRID_SIZE, maxColumn = -1;
@@ -286,7 +298,8 @@ Rect PlayScene::getPlayRect() {
         layKeyOnItsSideBelow(rect.getMaxY());
     }
     for (size_t i = 0; i < _listRooms.size(); ++i) {
-        if (_listRooms.at(i)->isHibernateRoom()) fillCellListWithRoomInfo(_listRooms.at(i), false);
+        if (_listRooms.at(i)->isHibernateRoom())
+            fillCellListWithRoomInfo(_listRooms.at(i)->getRoomInfo(), false);
     }
     return rect;
 }
@@ -487,38 +500,34 @@ void PlayScene::finishEndGameEffect(bool won) {
 
 // ---- grid queries ---------------------------------------------------------------------------------------
 
-RoomInfo* PlayScene::getRoomForBasicCell(int row, int column) {
-    for (size_t i = 0; i < _listRooms.size(); ++i) {
-        RoomInfo* info = _listRooms.at(i);
-        if (info->isCellInThisRoom(row, column)) return info->isRotating() ? nullptr : info;
-    }
-    return nullptr;
+RoomSprite* PlayScene::getRoomForBasicCell(int row, int column) {
+    return PlayGrid::roomForCell(_listRooms, row, column);
 }
 
-RoomInfo* PlayScene::getRoomForBasicCell(const Size& cell) {
+RoomSprite* PlayScene::getRoomForBasicCell(const Size& cell) {
     if (!PlayGrid::isInside(cell)) return nullptr;
     return getRoomForBasicCell(static_cast<int>(cell.height), static_cast<int>(cell.width));
 }
 
-RoomInfo* PlayScene::getRoomForUnderCell(const Size& cell) {
+RoomSprite* PlayScene::getRoomForUnderCell(const Size& cell) {
     if (!PlayGrid::isInside(cell) || cell.height - 1.0f <= 0.0f) return nullptr;
     return getRoomForBasicCell(static_cast<int>(cell.height) - 1, static_cast<int>(cell.width));
 }
 
-RoomInfo* PlayScene::getRoomByPosition(const Vec2& point) {
+RoomSprite* PlayScene::getRoomByPosition(const Vec2& point) {
     Size cell = getCellIndex(point);
     if (cell.width < 0.0f || cell.height < 0.0f) return nullptr;
     return getRoomForBasicCell(cell);
 }
 
 bool PlayScene::isTwoCellsInSameRoom(const Size& a, const Size& b) {
-    RoomInfo* roomA = getRoomForBasicCell(a);
+    RoomSprite* roomA = getRoomForBasicCell(a);
     return roomA && roomA == getRoomForBasicCell(b);
 }
 
 namespace {
 // A monster or a neutral in the room of the first running man runs at him; NONE when it does not hunt.
-MOVE_DIRECTION huntingDirection(RunningSprite* character, RoomInfo* room) {
+MOVE_DIRECTION huntingDirection(RunningSprite* character, RoomSprite* room) {
     if (!character->isMonster() && !character->isNeutral()) return MOVE_DIRECTION::NONE;
     for (size_t i = 0; i < PlayScene::_listRunningCharacters.size(); ++i) {
         RunningSprite* man = PlayScene::_listRunningCharacters.at(i);
@@ -531,19 +540,19 @@ MOVE_DIRECTION huntingDirection(RunningSprite* character, RoomInfo* room) {
 }
 }  // namespace
 
-MOVE_DIRECTION PlayScene::getNearestDoorDirection(RunningSprite* character, RoomInfo* room) {
+MOVE_DIRECTION PlayScene::getNearestDoorDirection(RunningSprite* character, RoomSprite* room) {
     if (!character || !room) return MOVE_DIRECTION::NONE;
     MOVE_DIRECTION hunt = huntingDirection(character, room);
     if (hunt != MOVE_DIRECTION::NONE) return hunt;
-    return PlayGrid::nearestDoorDirection(room, getCellIndex(character->getPosition()),
+    return PlayGrid::nearestDoorDirection(room->getRoomInfo(), getCellIndex(character->getPosition()),
                                           character->getPosition().x);
 }
 
-MOVE_DIRECTION PlayScene::getNearestDoorForSamuraiWhenFalling(RunningSprite* character, RoomInfo* room) {
+MOVE_DIRECTION PlayScene::getNearestDoorForSamuraiWhenFalling(RunningSprite* character, RoomSprite* room) {
     if (!character || !room) return MOVE_DIRECTION::NONE;
     MOVE_DIRECTION hunt = huntingDirection(character, room);
     if (hunt != MOVE_DIRECTION::NONE) return hunt;
-    return PlayGrid::nearestDoorForSamurai(room, character->getPosition().x);
+    return PlayGrid::nearestDoorForSamurai(room->getRoomInfo(), character->getPosition().x);
 }
 
 // ---- what the front end asks ------------------------------------------------------------------------------
@@ -554,7 +563,7 @@ int PlayScene::getRoomCount() {
 
 bool PlayScene::getRoomPoints(int index, RoomPoints& points) {
     if (!_owner || index < 0 || static_cast<size_t>(index) >= _listRooms.size()) return false;
-    RoomInfo* info = _listRooms.at(static_cast<size_t>(index));
+    RoomInfo* info = _listRooms.at(static_cast<size_t>(index))->getRoomInfo();
     const Size& unit = CommonConstant::UNIT_SIZE;
     Vec2 base = caculateRoomPosition(info);
     Size size = info->getRoomSize();
@@ -594,7 +603,12 @@ bool PlayScene::getPlayStateHash(uint64_t& hash) {
         h.add(c->getParent() != nullptr);
     }
     for (size_t i = 0; i < _listRooms.size(); ++i) {
-        const RoomInfo* r = _listRooms.at(i);
+        const RoomSprite* room = _listRooms.at(i);
+        const RoomInfo* r = room->getRoomInfo();
+        h.add(room->getPosition().x);
+        h.add(room->getPosition().y);
+        h.add(room->getRotateAngle());
+        h.add(room->isRoomMoving());
         h.add(static_cast<int32_t>(r->getRowId()));
         h.add(static_cast<int32_t>(r->getColumnId()));
         h.add(static_cast<int32_t>(r->getRoomState()));
@@ -605,4 +619,90 @@ bool PlayScene::getPlayStateHash(uint64_t& hash) {
     h.add(CommonConstant::isEndGame);
     hash = h.value();
     return true;
+}
+
+// ---- what the rooms ask
+// ------------------------------------------------------------------------------------
+
+void PlayScene::checkFireToNextRoom(RoomSprite* room) {
+    if (room) engine::log("PlayScene::checkFireToNextRoom: fire does not spread yet");
+}
+
+namespace {
+// A character standing in the level; the characters' views refine it to the ones the player sees.
+bool isCharacterInPlay(const RunningSprite* character) {
+    return character->getParent() != nullptr;
+}
+}  // namespace
+
+bool PlayScene::checkRoomContainCharacter(RoomSprite* room) {
+    if (!room) return false;
+    const Rect box = room->getBoundingBox();
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
+        const RunningSprite* character = _listRunningCharacters.at(i);
+        if (isCharacterInPlay(character) && character->getCollisionRect().intersectsRect(box)) return true;
+    }
+    return false;
+}
+
+bool PlayScene::isRoomContainRunningCharacter(RoomSprite* room) {
+    if (!room) return false;
+    const Rect box = room->getBoundingBox();
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
+        const RunningSprite* character = _listRunningCharacters.at(i);
+        if (isCharacterInPlay(character) && character->getSmallBoundingBox().intersectsRect(box)) return true;
+    }
+    return false;
+}
+
+// ---- the swap's core
+// -----------------------------------------------------------------------------------------
+
+bool PlayScene::checkIsCanSwapRoom(RoomSprite* a, RoomSprite* b) {
+    if (!a || !b || a == b) return false;
+    if (a->isRotateRoom() || b->isRotateRoom()) return false;
+    if (a->getRoomInfo()->isSameRoom(b->getRoomInfo())) return false;
+    if (isRoomContainRunningCharacter(a) || isRoomContainRunningCharacter(b)) return false;
+    return a->getRoomInfo()->getRoomSize() == b->getRoomInfo()->getRoomSize();
+}
+
+void PlayScene::swapRoom(RoomSprite* a, RoomSprite* b) {
+    if (!a || !b) return;
+    RoomInfo* infoA = a->getRoomInfo();
+    RoomInfo* infoB = b->getRoomInfo();
+    const Vec2 positionA = a->getPosition();
+    const Vec2 positionB = b->getPosition();
+    const int rowA = infoA->getRowId(), columnA = infoA->getColumnId();
+    const int rowB = infoB->getRowId(), columnB = infoB->getColumnId();
+    // Both places close at once: rooms in transit read as closed cells.
+    for (RoomInfo* info : {infoA, infoB}) {
+        Size size = info->getRoomSize();
+        for (int i = 0; i < static_cast<int>(size.height); ++i) {
+            for (int j = 0; j < static_cast<int>(size.width); ++j)
+                _listCells.setCellType(info->getRowId() + i, info->getColumnId() + j, CELL_TYPE::NONE);
+        }
+    }
+    infoA->setRowId(rowB);
+    infoA->setColumnId(columnB);
+    infoB->setRowId(rowA);
+    infoB->setColumnId(columnA);
+    a->swapToNewPosition(positionB);
+    b->swapToNewPosition(positionA);
+    SoundService::playGameEffect(CommonConstant::SOUND_MOVE_BLOCK);
+}
+
+void PlayScene::cancelSwapRoomAction() {
+    if (!_selectedRoom) return;
+    // A held turning room is let go first, so that it and the rooms it pushes settle and open again.
+    if (_selectedRoom->isRotateRoom()) _selectedRoom->setTouchEnd(Vec2::ZERO);
+    _selectedRoom->setRoomState(ROOM_STATE::NORMAL);
+    _selectedRoom = nullptr;
+    if (_dragCopy) {
+        _dragCopy->removeFromParent();
+        _dragCopy = nullptr;
+    }
+    if (_swapTargetRoom) {
+        _swapTargetRoom->setRoomState(ROOM_STATE::NORMAL);
+        _swapTargetRoom = nullptr;
+    }
 }

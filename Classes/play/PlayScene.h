@@ -8,8 +8,8 @@
 // without a pointer to the scene; only one play scene plays at a time. The lists belong to the scene
 // that filled them: a scene destroyed late never empties a newer scene's lists.
 //
-// The rooms are held as their records for now: their nodes (drawing, items, ladders, motion) join the
-// board with the room node, and the characters' moves with the characters' actions.
+// The rooms reach the scene through RoomHost (re-lay my cells, pass my fire on, is anyone in me); the
+// player's swap comes down to one call, swapRoom, which touches, replays and tests all reach.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +20,7 @@
 #include "frame/GameBaseLayer.h"
 #include "level/GameDefines.h"
 #include "play/PlayGrid.h"
+#include "rooms/RoomHost.h"
 
 namespace engine {
 class DrawNode;
@@ -31,9 +32,10 @@ class GraySprite;
 class LevelInfo;
 class ObjectSprite;
 class RoomInfo;
+class RoomSprite;
 class RunningSprite;
 
-class PlayScene : public GameBaseLayer {
+class PlayScene : public GameBaseLayer, public RoomHost {
 public:
     static constexpr int TAG_GOAL_KEY = 999;
     static constexpr int Z_ORDER_MAP_LAYER = -1;
@@ -57,7 +59,7 @@ public:
 
     // ---- the running level ----------------------------------------------------------------------
     static PlayGrid _listCells;
-    static engine::Vector<RoomInfo*> _listRooms;  // placement order: room i of a replay is _listRooms[i]
+    static engine::Vector<RoomSprite*> _listRooms;  // placement order: room i of a replay is _listRooms[i]
     static engine::Vector<RunningSprite*> _listRunningCharacters;  // object-list order
     static engine::Vector<RunningSprite*> _listRunningMan;
     // The scene the lists belong to; null when none plays.
@@ -77,12 +79,13 @@ public:
     static CELL_TYPE getUpperCellType(const engine::Size& cell) { return _listCells.getUpperCellType(cell); }
     static CELL_TYPE getLeftCellType(const engine::Size& cell) { return _listCells.getLeftCellType(cell); }
     static CELL_TYPE getRightCellType(const engine::Size& cell) { return _listCells.getRightCellType(cell); }
-    // The first room whose cells include the cell; null when none does or that room is turning.
-    static RoomInfo* getRoomForBasicCell(int row, int column);
-    static RoomInfo* getRoomForBasicCell(const engine::Size& cell);
+    // The first room whose cells include the cell; null when none does or that room is moving (sliding
+    // in a swap, turning or pushed by a turning room).
+    static RoomSprite* getRoomForBasicCell(int row, int column);
+    static RoomSprite* getRoomForBasicCell(const engine::Size& cell);
     // The room of the cell below; a cell in row 0 or 1 has none.
-    static RoomInfo* getRoomForUnderCell(const engine::Size& cell);
-    static RoomInfo* getRoomByPosition(const engine::Vec2& point);
+    static RoomSprite* getRoomForUnderCell(const engine::Size& cell);
+    static RoomSprite* getRoomByPosition(const engine::Vec2& point);
     static bool isTwoCellsInSameRoom(const engine::Size& a, const engine::Size& b);
     static std::vector<engine::Size> getListAdjacentCell(int row, int column) {
         return _listCells.getListAdjacentCell(row, column);
@@ -93,12 +96,31 @@ public:
 
     // The way `character` should run to leave `room`: a monster or neutral in the running man's room
     // hunts him; anyone else heads for the room's nearest door (see PlayGrid::nearestDoorDirection).
-    static MOVE_DIRECTION getNearestDoorDirection(RunningSprite* character, RoomInfo* room);
+    static MOVE_DIRECTION getNearestDoorDirection(RunningSprite* character, RoomSprite* room);
     // A landing samurai's variant: the first side door of the room decides.
-    static MOVE_DIRECTION getNearestDoorForSamuraiWhenFalling(RunningSprite* character, RoomInfo* room);
+    static MOVE_DIRECTION getNearestDoorForSamuraiWhenFalling(RunningSprite* character, RoomSprite* room);
 
+    // ---- what the rooms ask (RoomHost) -----------------------------------------------------------
     // Lays a room's cells into the grid (see PlayGrid::fillCellListWithRoomInfo).
-    void fillCellListWithRoomInfo(RoomInfo* info, bool openLayout);
+    void fillCellListWithRoomInfo(RoomInfo* info, bool openLayout) override;
+    // Fire moving from room to room comes with the special rooms; until then a fire stays put.
+    void checkFireToNextRoom(RoomSprite* room) override;
+    // Whether a character's collision rectangle meets the room's box; false for no room.
+    bool checkRoomContainCharacter(RoomSprite* room) override;
+    // The same with the characters' boxes shrunk by a point (touching is not being in).
+    static bool isRoomContainRunningCharacter(RoomSprite* room);
+
+    // ---- the swap's core --------------------------------------------------------------------------
+    // Two rooms can change places: both exist and differ, neither turns, they do not stand on the same
+    // cells, nobody is in either, and they have the same size in cells.
+    bool checkIsCanSwapRoom(RoomSprite* a, RoomSprite* b);
+    // Closes both places at once, exchanges the rooms' cells in their records and slides each room to
+    // the other's place; each lays its cells at the new place when it arrives.
+    void swapRoom(RoomSprite* a, RoomSprite* b);
+    // Lets go of the held room: highlights back to normal, the translucent copy removed.
+    void cancelSwapRoomAction();
+    RoomSprite* getSelectedRoom() const { return _selectedRoom; }
+    RoomSprite* getSwapTargetRoom() const { return _swapTargetRoom; }
 
     // ---- what the front end asks: rooms in design points (the replay's touches) -----------------
     struct RoomPoints {
@@ -176,4 +198,8 @@ private:
     bool _isLevelWon = false;
     bool _isRunningStarted = false;
     bool _isEndEffectStarted = false;
+    // The player's hold on a room: the room, its translucent copy, the room it would swap with.
+    RoomSprite* _selectedRoom = nullptr;
+    RoomSprite* _dragCopy = nullptr;
+    RoomSprite* _swapTargetRoom = nullptr;
 };

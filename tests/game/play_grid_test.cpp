@@ -217,7 +217,7 @@ TEST_F(PlayGridTest, SamuraiLandingLooksAtTheFirstSideDoorFirst) {
 struct FakeRoom {
     RoomInfo* info;
     bool moving;
-    RoomInfo* getRoomInfo() const { return info; }
+    bool isCellInThisRoom(int row, int column) const { return info->isCellInThisRoom(row, column); }
     bool isRoomMoving() const { return moving; }
 };
 

@@ -17,6 +17,7 @@
 #include "game/PlayTestSupport.h"
 #include "level/RoomInfo.h"
 #include "play/PlayScene.h"
+#include "rooms/RoomSprite.h"
 
 using engine::Director;
 using engine::Size;
@@ -112,7 +113,7 @@ TEST_F(PlaySceneTest, PartsOfABadRecordAreSkippedWithALogLine) {
     EXPECT_TRUE(log.contains("the key at (3, 26) lies outside the grid")) << log.text();
     EXPECT_TRUE(log.contains("a character starts outside the grid")) << log.text();
     ASSERT_EQ(PlayScene::_listRooms.size(), 1u);
-    EXPECT_EQ(PlayScene::_listRooms.at(0)->getRowId(), 22);
+    EXPECT_EQ(PlayScene::_listRooms.at(0)->getRoomInfo()->getRowId(), 22);
     for (int row = 0; row < PlayGrid::GRID_SIZE; ++row)
         EXPECT_NE(PlayScene::_listCells.getCellType(row, 0), CELL_TYPE::START) << row;
     runFrames(120);
@@ -331,13 +332,13 @@ TEST_F(PlaySceneTest, MonstersInTheRunningMansRoomHuntHimOthersHeadForADoor) {
     RunningSprite* runningMan = PlayScene::_listRunningCharacters.at(1);
     RunningSprite* neutral = PlayScene::_listRunningCharacters.at(2);
     RunningSprite* samurai = PlayScene::_listRunningCharacters.at(3);
-    RoomInfo* left = PlayScene::_listRooms.at(0);
-    RoomInfo* right = PlayScene::_listRooms.at(1);
+    RoomSprite* left = PlayScene::_listRooms.at(0);
+    RoomSprite* right = PlayScene::_listRooms.at(1);
     auto at = [](RunningSprite* c, float column) { c->setPosition(Vec2(column * U, 22.5f * U)); };
     struct Case {
         float manColumn, characterColumn;
         RunningSprite* character;
-        RoomInfo* room;
+        RoomSprite* room;
         MOVE_DIRECTION expected;
     } cases[] = {
         {3.5f, 4.5f, psycho, left, MOVE_DIRECTION::LEFT},      // hunts the man on its left
@@ -389,6 +390,78 @@ TEST_F(PlaySceneTest, LeavingATutorialLevelDropsItsVeilTexture) {
         character->release();
         textures->removeTextureForKey(key);
     }
+}
+
+TEST_F(PlaySceneTest, RoomsOfOneSizeThatNobodyIsInCanSwap) {
+    engine::Vector<ObjectSprite*> objects;
+    objects.pushBack(man(30.0f, 660.0f));
+    PlayScene* scene =
+        PlayScene::create(level(6,
+                                {room(ROOM_TYPE::SQUARE_1, 22, 2), room(ROOM_TYPE::SQUARE_5, 22, 5),
+                                 room(ROOM_TYPE::RECTANGULAR_5, 19, 2), room(ROOM_TYPE::ROTATE_90, 19, 8),
+                                 room(ROOM_TYPE::SQUARE_2, 16, 2)},
+                                objects));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(PlayScene::_listRooms.size(), 5u);
+    auto roomAt = [](int i) { return PlayScene::_listRooms.at(static_cast<size_t>(i)); };
+    struct Case {
+        int a, b;
+        bool can;
+    } cases[] = {
+        {0, 1, true},    // 3 x 3 with 3 x 3, whatever the type and colour
+        {1, 4, true},    //
+        {0, 0, false},   // a room with itself
+        {0, 2, false},   // 3 x 3 with 6 x 3
+        {0, 3, false},   // a turning room
+        {3, 1, false},   //
+        {0, -1, false},  // no room
+    };
+    for (const Case& c : cases) {
+        RoomSprite* b = c.b < 0 ? nullptr : roomAt(c.b);
+        EXPECT_EQ(scene->checkIsCanSwapRoom(roomAt(c.a), b), c.can) << c.a << " " << c.b;
+    }
+    // The running man walks into room 1: it can no longer be swapped.
+    PlayScene::_listRunningMan.at(0)->setPosition(Vec2(6.5f * U, 22 * U + 44));
+    EXPECT_TRUE(PlayScene::isRoomContainRunningCharacter(roomAt(1)));
+    EXPECT_TRUE(scene->checkRoomContainCharacter(roomAt(1)));
+    EXPECT_FALSE(scene->checkIsCanSwapRoom(roomAt(0), roomAt(1)));
+    EXPECT_FALSE(scene->checkIsCanSwapRoom(roomAt(1), roomAt(4)));
+    EXPECT_FALSE(scene->checkRoomContainCharacter(nullptr));
+}
+
+TEST_F(PlaySceneTest, SwappedRoomsCloseBothPlacesUntilTheirSlidesEnd) {
+    PlayScene* scene = run(PlayScene::createScene(1));
+    ASSERT_NE(scene, nullptr);
+    RoomSprite* first = PlayScene::_listRooms.at(0);
+    RoomSprite* second = PlayScene::_listRooms.at(1);
+    const Vec2 firstPlace = first->getPosition();
+    const Vec2 secondPlace = second->getPosition();
+    ASSERT_EQ(PlayScene::_listCells.toText(22, 24, 2, 7), "SSSSSS\nSSSDSS\nDFDFFD\n");
+    ASSERT_TRUE(scene->checkIsCanSwapRoom(first, second));
+    scene->swapRoom(first, second);
+    // At once: both places closed, the records exchanged, both rooms moving and nobody's.
+    EXPECT_EQ(PlayScene::_listCells.toText(22, 24, 2, 7), "------\n------\n------\n");
+    EXPECT_EQ(first->getRoomInfo()->getColumnId(), 5);
+    EXPECT_EQ(second->getRoomInfo()->getColumnId(), 2);
+    EXPECT_TRUE(first->isRoomMoving());
+    EXPECT_EQ(PlayScene::getRoomForBasicCell(22, 3), nullptr);
+    uint64_t before = 0, during = 0;
+    ASSERT_TRUE(PlayScene::getPlayStateHash(before));
+    // The half-second slides take 30 steps; the cells stay closed for the 29 updates before the last.
+    for (int frame = 0; frame < 29; ++frame) {
+        runFrames(1);
+        ASSERT_EQ(PlayScene::_listCells.toText(22, 24, 2, 7), "------\n------\n------\n") << frame;
+        ASSERT_TRUE(PlayScene::getPlayStateHash(during));
+        EXPECT_NE(during, before) << frame;
+        before = during;
+    }
+    runFrames(1);
+    EXPECT_EQ(PlayScene::_listCells.toText(22, 24, 2, 7), "SSSSSS\nDSSSSS\nFFDDFD\n");
+    EXPECT_EQ(first->getPosition(), secondPlace);
+    EXPECT_EQ(second->getPosition(), firstPlace);
+    EXPECT_FALSE(first->isRoomMoving());
+    EXPECT_EQ(PlayScene::getRoomForBasicCell(22, 3), second);
+    EXPECT_EQ(PlayScene::getRoomForBasicCell(22, 6), first);
 }
 
 }  // namespace

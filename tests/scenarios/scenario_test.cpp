@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Application.h"
@@ -19,6 +20,7 @@
 #include "game/PlayTestSupport.h"
 #include "level/LevelInfo1.h"
 #include "play/PlayScene.h"
+#include "rooms/RoomSprite.h"
 
 namespace {
 
@@ -45,7 +47,20 @@ struct Scenario {
     std::vector<const char*> logs;    // lines (or parts of lines) the run writes
     int seeds = 0;                    // > 0: run seeds 1..seeds twice each; the same seed, the same hashes
     std::function<void()> checkSetUp = nullptr;  // the board right after set-up
+    // The player's moves, as in-process calls of the swap's core, each made before its frame's step.
+    std::vector<std::pair<int, std::function<void(PlayScene*)>>> moves = {};
+    std::function<void(int frame)> checkFrame = nullptr;  // the state after every frame's step
 };
+
+// Swaps rooms a and b of the running level, as a drop of a onto b does.
+std::function<void(PlayScene*)> swap(int a, int b) {
+    return [a, b](PlayScene* scene) {
+        RoomSprite* roomA = PlayScene::_listRooms.at(static_cast<size_t>(a));
+        RoomSprite* roomB = PlayScene::_listRooms.at(static_cast<size_t>(b));
+        ASSERT_TRUE(scene->checkIsCanSwapRoom(roomA, roomB));
+        scene->swapRoom(roomA, roomB);
+    };
+}
 
 void PrintTo(const Scenario& s, std::ostream* os) {
     *os << s.name;
@@ -110,6 +125,31 @@ const std::vector<Scenario>& scenarios() {
          [] {
              EXPECT_EQ(cell(22, 0), "K");
              EXPECT_EQ(cell(22, 1), "x");
+         }},
+        {"moving_neighbours_read_closed_for_29_updates",
+         "two rooms swapped at frame 60 close both places at once; their cells read closed through the "
+         "updates "
+         "of frames 60 to 88 and are laid at the new places in frame 89",
+         0,
+         1,
+         120,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {{60, swap(0, 1)}},
+         [](int frame) {
+             const std::string cells = PlayScene::_listCells.toText(22, 24, 2, 7);
+             if (frame < 60) {
+                 ASSERT_EQ(cells, "SSSSSS\nSSSDSS\nDFDFFD\n") << frame;
+             } else if (frame <= 88) {
+                 ASSERT_EQ(cells, "------\n------\n------\n") << frame;
+             } else {
+                 ASSERT_EQ(cells, "SSSSSS\nDSSSSS\nFFDDFD\n") << frame;
+             }
          }},
         {"level_1_repeats",
          "level 1 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off",
@@ -181,7 +221,11 @@ protected:
             engine::Director::getInstance()->runWithScene(scene);
             if (s.checkSetUp) s.checkSetUp();
             for (int frame = 0; frame < s.frames; ++frame) {
+                for (const auto& move : s.moves) {
+                    if (move.first == frame) move.second(PlayScene::getRunningPlayScene());
+                }
                 engine::Director::getInstance()->mainLoop(enginetest::kFrame);
+                if (s.checkFrame) s.checkFrame(frame);
                 uint64_t hash = 0;
                 if (PlayScene::getPlayStateHash(hash)) run.hashes.push_back(hash);
                 if (run.endFrame < 0 && engine::Application::runReport().outcome != "none")
