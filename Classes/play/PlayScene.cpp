@@ -255,8 +255,13 @@ void PlayScene::initForRunningMan(RunningSprite* character) {
         engine::log("TODO: Xử lý trường hợp running man ở sẵn trong phòng");
     }
     Rect cellRect = getBasicCellRect(cell);
-    character->setPosition(Vec2(cellRect.origin.x + unit.width * 0.5f,
-                                cellRect.origin.y + character->getBoundingBox().size.height * 0.5f));
+    const float halfHeight = character->getBoundingBox().size.height * 0.5f;
+    character->setPosition(Vec2(cellRect.origin.x + unit.width * 0.5f, cellRect.origin.y + halfHeight));
+    // Starting on a staircase (and not at a ladder), the feet go on the stair.
+    RoomSprite* room = getRoomForBasicCell(cell);
+    if (room && !room->isLadderAvailable(character) && room->isHaveStairAtPosX(character->getPosition().x)) {
+        character->setPositionY(room->getHeightOfStair(character->getPosition()) + halfHeight);
+    }
 }
 
 Rect PlayScene::getPlayRect() {

@@ -465,3 +465,46 @@ TEST_F(PlaySceneTest, SwappedRoomsCloseBothPlacesUntilTheirSlidesEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, ADarkRoomCountsInThePlayRectangleButReadsClosed) {
+    for (bool dark : {false, true}) {
+        engine::Vector<ObjectSprite*> objects;
+        objects.pushBack(man(30.0f, 660.0f));
+        if (dark) {
+            objects.pushBack(
+                ObjectSprite::create(engine::Point(100, 600), OBJECT_TYPE::HIBERNATE_LIGHT, false, 0, 0, 0));
+        }
+        // A room with nothing in it under the first, dark when it holds the dark-room lamp.
+        PlayScene* scene = PlayScene::create(
+            level(8, {room(ROOM_TYPE::SQUARE_1, 22, 2), room(ROOM_TYPE::SQUARE_4, 19, 2)}, objects));
+        ASSERT_NE(scene, nullptr);
+        RoomSprite* lower = PlayScene::_listRooms.at(1);
+        EXPECT_EQ(lower->isHibernateRoom(), dark);
+        EXPECT_EQ(PlayScene::_listCells.toText(19, 21, 2, 4), dark ? "---\n---\n---\n" : "SHS\nSSS\nDFF\n");
+        // Rows 19 to 24 either way: a dark room is part of the building.
+        EXPECT_FLOAT_EQ(scene->getPlayRectangle().getMidY(), 22.0f * U) << dark;
+        engine::AutoreleasePool::getInstance()->drain();
+    }
+}
+
+TEST_F(PlaySceneTest, ACharacterStartingOnAStaircaseStandsOnIt) {
+    engine::Vector<ObjectSprite*> objects;
+    // Level 1's second room, SQUARE_2 at column 5, with its staircase; the man starts in its first cell.
+    objects.pushBack(ObjectSprite::create(engine::Point(151, 658), OBJECT_TYPE::STAIRS, true, 0, 0, 0));
+    objects.pushBack(man(160.0f, 660.0f));
+    engine::LogCapture log;
+    PlayScene* scene = PlayScene::create(level(10, {room(ROOM_TYPE::SQUARE_2, 22, 5)}, objects));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(log.contains("TODO: Xử lý trường hợp running man ở sẵn trong phòng"));
+    RoomSprite* stairRoom = PlayScene::_listRooms.at(0);
+    RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+    ASSERT_TRUE(stairRoom->isHaveStairAtPosX(runningMan->getPosition().x));
+    const float stair = stairRoom->getHeightOfStair(runningMan->getPosition());
+    EXPECT_GT(stair, 22 * U);
+    EXPECT_FLOAT_EQ(runningMan->getPosition().y, stair + runningMan->getBoundingBox().size.height / 2);
+    EXPECT_EQ(PlayScene::_listCells.getCellType(22, 5), CELL_TYPE::FLOOR);
+}
+
+}  // namespace
