@@ -45,6 +45,7 @@ void report(const char* what, int frames, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string shown = argc > 1 ? argv[1] : "bench/levels/largest.tmx";
     std::string map =
         argc > 1 ? argv[1] : std::string(QUORRIDOR_RESOURCES_DIR) + "/../bench/levels/largest.tmx";
     int level = argc > 2 ? std::atoi(argv[2]) : 1;
