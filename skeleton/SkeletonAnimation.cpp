@@ -58,6 +58,10 @@ std::string SkeletonAnimation::getCurrentAnimationName(int trackIndex) const {
     return entry ? entry->getAnimationName() : std::string();
 }
 
+bool SkeletonAnimation::hasQueuedAnimation(int trackIndex) const {
+    return _state && _state->hasQueuedAnimation(trackIndex);
+}
+
 void SkeletonAnimation::clearTracks() {
     if (_state) _state->clearTracks();
 }

@@ -72,6 +72,8 @@ public:
     TrackEntry* getCurrent(int trackIndex = 0) const;
     // The current animation's name, "" on an empty track.
     std::string getCurrentAnimationName(int trackIndex = 0) const;
+    // True while an animation is queued behind the current one (it starts when that one ends).
+    bool hasQueuedAnimation(int trackIndex = 0) const;
     void clearTracks();
     void clearTrack(int trackIndex = 0);
 
