@@ -118,6 +118,8 @@ uint8_t toByte(float f) {
 void SkeletonAnimation::draw(engine::Renderer* renderer, const engine::AffineTransform& transform,
                              uint32_t flags) {
     if (!_skeleton || _displayedOpacity == 0) return;
+    // Headless, nobody sees the pose: it is made only when read (findBone, findSlot).
+    if (renderer->discardsDrawing()) return;
     refreshPose();
     if (!_data->atlas) return;
     const std::vector<AtlasPage>& pages = _data->atlas->getPages();

@@ -7,7 +7,8 @@
 // pauses it: the pose freezes but is still drawn, and no notification arrives; scheduleUpdate()
 // resumes it. Time is kept in double precision, so at the fixed step of 1/60 s an animation of 0.5 s
 // set before frame 1 completes on frame 30 and an event keyed at 0.2 s fires on frame 12. The pose
-// is computed only when it is drawn or read, so views nobody draws cost only their timing.
+// is computed only when it is drawn or read, so views nobody draws (hidden, or headless with a renderer
+// that discards what it is given) cost only their timing.
 //
 // Track 0 (the only one):
 // - setAnimation replaces the current animation at once and drops anything queued.
