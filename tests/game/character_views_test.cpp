@@ -381,8 +381,10 @@ TEST_F(CharacterViewsTest, MonstersAndNeutralsSoundTheirBlowsAndFalls) {
 }
 
 TEST_F(CharacterViewsTest, SoundOffStartsNothingButTheDrawsAreTheSame) {
+    // The debug switch (a label that writes every speed) changes no draw either.
     auto run = [this](bool soundOn) {
         CommonConstant::isSoundOn = soundOn;
+        CommonConstant::isShowDebugInfo = !soundOn;
         Random48::shared().seed(42);
         TestCharacter* man = place(Kind::MAN);
         TestCharacter* psycho = place(Kind::PSYCHO);
@@ -391,6 +393,7 @@ TEST_F(CharacterViewsTest, SoundOffStartsNothingButTheDrawsAreTheSame) {
         runFrames(2 * 60 * 60);
         const uint64_t state = Random48::shared().getState();
         const std::vector<int> schedule = psycho->getStepSoundSchedule();
+        EXPECT_EQ(man->getDebugLabel()->isVisible(), !soundOn);
         man->removeCharacter();
         psycho->removeCharacter();
         return std::make_pair(state, schedule);
