@@ -269,6 +269,24 @@ TEST_F(CharacterViewsTest, MissingSkeletonFilesGiveInertViewsAndTheCharacterStil
     runFrames(3);
 }
 
+TEST_F(CharacterViewsTest, ABrokenSkeletonFileGivesAnInertViewWithALogLine) {
+    const std::string resources = QUORRIDOR_RESOURCES_DIR;
+    engine::FileUtils::getInstance()->setSearchPaths({"rigs", "objects", resources + "/animation"});
+    engine::LogCapture log;
+    TestCharacter* wolverine = place(Kind::WOLVERINE);
+    EXPECT_TRUE(log.contains("Monster_2_Side")) << log.text();
+    EXPECT_FALSE(wolverine->getSideView()->isLoaded());
+    EXPECT_TRUE(wolverine->getClimbView()->isLoaded()) << "its climbing rig is sound";
+    wolverine->activateCharacter();
+    runFrames(3);
+    EXPECT_GT(wolverine->getSpeedVector().x, 0.0f);
+    wolverine->climbUp();
+    EXPECT_EQ(playing(wolverine->getClimbView()), "climb_up");
+    wolverine->playDeathAnimationOnThornRoom();
+    EXPECT_TRUE(wolverine->isDeath());
+    runFrames(3);
+}
+
 TEST_F(CharacterViewsTest, AnAnimationTheRigLacksIsALogLineNeverAStuckCharacter) {
     // A psycho rig that knows only "running".
     const std::string resources = QUORRIDOR_RESOURCES_DIR;
