@@ -558,7 +558,7 @@ CharacterHost* RunningSprite::getHost() const {
     return CharacterHost::of(this);
 }
 
-skeleton::SkeletonAnimation* RunningSprite::makeView(const std::string& file, bool listen) {
+skeleton::SkeletonAnimation* RunningSprite::makeView(const std::string& file) {
     skeleton::SkeletonAnimation* view =
         skeleton::SkeletonAnimation::createWithFile(file + ".json", file + ".atlas", _viewScale);
     if (!view) return nullptr;
@@ -569,7 +569,7 @@ skeleton::SkeletonAnimation* RunningSprite::makeView(const std::string& file, bo
     view->setTimeScale(getAnimationTimeScale());
     view->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     view->setUserData(this);
-    if (listen) view->setAnimationListener(forwardNotification);
+    view->setAnimationListener(forwardNotification);
     return view;
 }
 
@@ -582,8 +582,8 @@ bool RunningSprite::initSkeleton() {
     if (_sideView || _climbView) return false;
     const std::string base = getSkeletonFileName();
     // The samurai climbs in its side rig, which holds its "climb_up".
-    _sideView = makeView(base + "_Side", true);
-    _climbView = makeView(base + (isSamurai() ? "_Side" : "_Back"), true);
+    _sideView = makeView(base + "_Side");
+    _climbView = makeView(base + (isSamurai() ? "_Side" : "_Back"));
     if (!_sideView || !_climbView) return false;
 
     _sideView->setAnimation(0, isNeutral() ? "walking" : "running", true);
@@ -835,7 +835,6 @@ void RunningSprite::updateSigh(float dt) {
     if (_sighCountdown > 0.0f) return;
     _sighInterval = GameUtils::getRandomNumber(0, 15) + 6;
     _sighCountdown = static_cast<float>(_sighInterval);
-    stopLoop(_sighSoundId);
     _sighSoundId = playSound(CommonConstant::SOUND_SOMEONE_SIGH);
 }
 

@@ -281,7 +281,8 @@ protected:
     // Sets or queues an animation on track 0 of a view that exists.
     static void setViewAnimation(skeleton::SkeletonAnimation* view, const char* name, bool loop);
     static void queueViewAnimation(skeleton::SkeletonAnimation* view, const char* name, bool loop);
-    skeleton::SkeletonAnimation* makeView(const std::string& file, bool listen);
+    // A view of that skeleton file at the view scale, telling the host everything; retained.
+    skeleton::SkeletonAnimation* makeView(const std::string& file);
     void faceLeft();
     void faceRight();
     void faceDirection(MOVE_DIRECTION direction);
