@@ -247,6 +247,19 @@ TEST_F(ScreenFlowTest, ResumeGoesBackToTheLevelAndThePauseScreenWorksAgain) {
         ASSERT_NE(paused, nullptr);
         EXPECT_EQ(sceneCount(), 2u);
         EXPECT_EQ(GlobalConstant::curGameLayer, nullptr) << "the covered level is not on screen";
+        if (round == 1) {
+            // The settings over the pause screen, and back.
+            tapButton(paused->getSettingButton());
+            runBlink();
+            runSeconds(0.2f);
+            auto* setting = runningLayer<SettingScene>();
+            ASSERT_NE(setting, nullptr);
+            EXPECT_EQ(setting->getOpener(), SETTING_OPENER::PAUSE);
+            EXPECT_EQ(sceneCount(), 3u);
+            tapButton(setting->getAcceptButton());
+            runBlink();
+            ASSERT_EQ(runningLayer<PauseScene>(), paused);
+        }
         tapButton(paused->getResumeButton());
         runBlink();
         EXPECT_EQ(runningLayer<LevelStandIn>(), level);

@@ -4,6 +4,7 @@
 // scene changes.
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -530,6 +531,42 @@ TEST_F(ScreensTest, EveryScreenIsTheCurrentSceneLayerOnceEntered) {
         engine::Director::getInstance()->reset();
         runFrames(1);
         EXPECT_EQ(CommonConstant::currentSceneLayer, nullptr) << "a gone layer is forgotten";
+    }
+}
+
+TEST_F(ScreensTest, HomeFromThePauseScreenAsksFirstAndShowsAnAdvertisementOnlyWhenTheSettingsSaySo) {
+    for (bool plus : {false, true}) {
+        SCOPED_TRACE(plus ? "interstitial plus" : "no interstitial plus");
+        Json::Value settings;
+        settings["interstitialAdPlus"] = plus;
+        auto* record = new GameSettings();
+        record->Deserialize(settings);
+        GameBaseLayer::setGameSettings(record);
+        backend.calls.clear();
+        show(sceneWith("play"));
+        SceneFlow::push(PauseScene::createScene(), SceneFlow::NO_TRANSITION);
+        runFrames(2);
+        auto* pause = runningLayer<PauseScene>();
+        tapButton(pause->getHomeButton());
+        runBlink();
+        auto* question = dynamic_cast<QDMessageBoxLayer*>(pause->getChildByTag(ScreenWidgets::TAG_QUESTION));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->getMessage(), "Do you want to back home ?");
+        tapButton(question->getCancelLabel());
+        runBlink();
+        EXPECT_EQ(runningLayer<PauseScene>(), pause) << "\"NO\" leaves the pause screen as it was";
+        EXPECT_EQ(pause->getChildByTag(ScreenWidgets::TAG_QUESTION), nullptr);
+        tapButton(pause->getHomeButton());
+        runBlink();
+        question = dynamic_cast<QDMessageBoxLayer*>(pause->getChildByTag(ScreenWidgets::TAG_QUESTION));
+        ASSERT_NE(question, nullptr);
+        tapButton(question->getOkLabel());
+        runBlink();
+        EXPECT_EQ(backend.count("showInterstitialAds"), plus ? 1 : 0);
+        runSeconds(0.2f);
+        EXPECT_NE(runningLayer<MenuScene>(), nullptr);
+        EXPECT_EQ(sceneCount(), 1u);
+        engine::Director::getInstance()->reset();
     }
 }
 
