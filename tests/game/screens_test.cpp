@@ -291,8 +291,7 @@ TEST_F(ScreensTest, AButtonLeftBeforeLiftingDoesNothingAndShowsWhatItWas) {
 }
 
 TEST_F(ScreensTest, ATapDuringATransitionOrDuringAnotherButtonsBlinkDoesNothing) {
-    RecordingLayer* play = nullptr;
-    show(sceneWith("play", &play));
+    show(sceneWith("play"));
     SceneFlow::push(PauseScene::createScene(), 0.2f);
     runFrames(3);
     ASSERT_TRUE(engine::Director::getInstance()->isInTransition());
@@ -306,14 +305,14 @@ TEST_F(ScreensTest, ATapDuringATransitionOrDuringAnotherButtonsBlinkDoesNothing)
     EXPECT_EQ(runningLayer<PauseScene>(), pause) << "the tap in the fade was not heard";
     EXPECT_EQ(sceneCount(), 2u);
 
-    // Resume, and at once Setting: only the first is taken.
-    tapButton(pause->getResumeButton());
-    runFrames(5);
+    // Setting, and at once Resume: only the first is taken, so the settings open and stay.
     tapButton(pause->getSettingButton());
+    runFrames(5);
+    tapButton(pause->getResumeButton());
     runBlink();
     runSeconds(0.5f);
-    EXPECT_EQ(runningLayer<RecordingLayer>(), play);
-    EXPECT_EQ(sceneCount(), 1u);
+    EXPECT_NE(runningLayer<SettingScene>(), nullptr);
+    EXPECT_EQ(sceneCount(), 3u) << "the level, the pause screen and the settings";
 }
 
 TEST_F(ScreensTest, InfoAndCreditsCloseFromTheirButtonOnlyAndThenHearNoMore) {
