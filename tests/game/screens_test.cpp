@@ -261,6 +261,108 @@ TEST_F(ScreensTest, TextsAndButtonsFitTheScreenAndNeverOverlapAtEveryScreenClass
         scene->release();
 }
 
+// Where each screen puts its texts, on a phone (960x640: 480 x 320 points) and a tablet (1024x768).
+TEST_F(ScreensTest, TheButtonsStandWhereEachScreenClassPutsThem) {
+    struct Case {
+        const char* what;
+        bool tablet;
+        std::function<std::vector<engine::Node*>()> make;
+        std::vector<engine::Vec2> at;  // centres, in points
+    };
+    std::vector<engine::Scene*> kept;
+    auto keep = [&](engine::Node* layer) {
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(layer);
+        scene->retain();
+        kept.push_back(scene);
+    };
+    auto passed = [&](int level) {
+        return [&, level] {
+            auto* s = LevelPassedScene::create(level);
+            keep(s);
+            return std::vector<engine::Node*>{s->getTitle(), s->getHomeButton(), s->getNextButton(),
+                                              s->getShareButton()};
+        };
+    };
+    auto failed = [&] {
+        auto* s = LevelFailedScene::create(2);
+        keep(s);
+        return std::vector<engine::Node*>{s->getTitle(), s->getHomeButton(), s->getRetryButton(),
+                                          s->getSettingButton()};
+    };
+    auto pause = [&] {
+        auto* s = PauseScene::create();
+        keep(s);
+        return std::vector<engine::Node*>{s->getTitle(), s->getSettingButton(), s->getResumeButton(),
+                                          s->getHomeButton()};
+    };
+    auto setting = [&] {
+        auto* s = SettingScene::create(SETTING_OPENER::MENU);
+        keep(s);
+        return std::vector<engine::Node*>{s->getTitle(), s->getSoundButton(), s->getMusicButton(),
+                                          s->getResetButton(), s->getAcceptButton()};
+    };
+    auto info = [&] {
+        auto* s = InfoScene::create();
+        keep(s);
+        return std::vector<engine::Node*>{s->getCloseButton()};
+    };
+    auto credit = [&] {
+        auto* s = CreditScene::create();
+        keep(s);
+        return std::vector<engine::Node*>{s->getHomeButton()};
+    };
+    // The picture buttons are 1.2 units square: 40 points on phones, 88 on tablets.
+    const float phoneMargin = 10.0f * 33.0f / 73.0f;
+    const Case cases[] = {
+        {"passed, phone",
+         false,
+         passed(7),
+         {{240, 0.87f * 320}, {240, 140 + 70}, {240, 140}, {240, 140 - 70}}},
+        {"passed last, phone",
+         false,
+         passed(135),
+         {{240, 0.87f * 320}, {240, 140 + 50}, {240, 140}, {240, 140 - 50}}},
+        {"passed, tablet",
+         true,
+         passed(7),
+         {{512, 0.85f * 768}, {512, 256 + 200}, {512, 256 + 100}, {512, 256}}},
+        {"failed, phone", false, failed, {{240, 0.87f * 320}, {240, 170 + 55}, {240, 170}, {240, 170 - 55}}},
+        {"failed, tablet", true, failed, {{512, 0.75f * 768}, {512, 384 + 80}, {512, 384}, {512, 384 - 80}}},
+        {"pause, phone", false, pause, {{240, 0.8f * 320}, {240, 140 + 55}, {240, 140}, {240, 140 - 55}}},
+        {"pause, tablet", true, pause, {{512, 0.75f * 768}, {512, 384 + 80}, {512, 384}, {512, 384 - 80}}},
+        {"setting, phone",
+         false,
+         setting,
+         {{240, 0.85f * 320}, {240, 160 + 55}, {240, 160}, {240, 160 - 55}, {240, 0.13f * 320}}},
+        {"setting, tablet",
+         true,
+         setting,
+         {{512, 0.75f * 768}, {512, 384 + 80}, {512, 384}, {512, 384 - 80}, {512, 0.15f * 768}}},
+        {"info, phone", false, info, {{480 - 20 - phoneMargin, 320 - 20 - phoneMargin}}},
+        {"info, tablet", true, info, {{1024 - 44 - 15, 768 - 44 - 20}}},
+        {"credits, phone", false, credit, {{240, 32}}},
+        {"credits, tablet", true, credit, {{512, 76.8f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.tablet)
+            screentest::useWindow(1024, 768);
+        else
+            screentest::useWindow(960, 640);
+        const std::vector<engine::Node*> nodes = c.make();
+        ASSERT_EQ(nodes.size(), c.at.size());
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            ASSERT_NE(nodes[i], nullptr) << i;
+            const engine::Vec2 centre = screentest::centreOf(nodes[i]);
+            EXPECT_NEAR(centre.x, c.at[i].x, 0.5f) << "item " << i;
+            EXPECT_NEAR(centre.y, c.at[i].y, 0.5f) << "item " << i;
+        }
+    }
+    for (engine::Scene* scene : kept)
+        scene->release();
+}
+
 // ---- the finger on the buttons ------------------------------------------------------------------
 
 TEST_F(ScreensTest, AButtonLeftBeforeLiftingDoesNothingAndShowsWhatItWas) {
