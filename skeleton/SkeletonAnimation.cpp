@@ -58,6 +58,10 @@ std::string SkeletonAnimation::getCurrentAnimationName(int trackIndex) const {
     return entry ? entry->getAnimationName() : std::string();
 }
 
+bool SkeletonAnimation::hasQueuedAnimation(int trackIndex) const {
+    return _state && _state->hasQueuedAnimation(trackIndex);
+}
+
 void SkeletonAnimation::clearTracks() {
     if (_state) _state->clearTracks();
 }
@@ -114,6 +118,8 @@ uint8_t toByte(float f) {
 void SkeletonAnimation::draw(engine::Renderer* renderer, const engine::AffineTransform& transform,
                              uint32_t flags) {
     if (!_skeleton || _displayedOpacity == 0) return;
+    // Headless, nobody sees the pose: it is made only when read (findBone, findSlot).
+    if (renderer->discardsDrawing()) return;
     refreshPose();
     if (!_data->atlas) return;
     const std::vector<AtlasPage>& pages = _data->atlas->getPages();
