@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "characters/RunningSprite.h"
@@ -23,6 +24,8 @@
 #include "rooms/RoomSprite.h"
 #include "screens/GraySprite.h"
 #include "services/SoundService.h"
+#include "skeleton/AnimationState.h"
+#include "skeleton/SkeletonAnimation.h"
 
 using engine::Rect;
 using engine::Size;
@@ -204,7 +207,7 @@ void PlayScene::initObjectItems() {
             character->setVisible(false);
             _listRunningCharacters.pushBack(character);
         } else if (object->isItemOfRoom()) {
-            if (RoomSprite* room = getRoomByPosition(object->getPosition())) {
+            if (RoomSprite* room = findRoomByPosition(object->getPosition())) {
                 if (object->getParent()) object->removeFromParent();
                 room->addItem(object);
             } else {
@@ -236,6 +239,22 @@ void PlayScene::initObjectItems() {
         _mapLayer->addChild(character, Z_ORDER_CHARACTER);
         if (character->isRunningMan()) _listRunningMan.pushBack(character);
         initForRunningMan(character);
+        // The running man and the monsters wait, unseen, for the start; neutrals walk from the first frame.
+        if (!character->isNeutral()) character->freezeAndHiddenCharacter();
+    }
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
+        RunningSprite* neutral = _listRunningCharacters.at(i);
+        if (!neutral->isNeutral()) continue;
+        RoomSprite* room = findRoomByPosition(neutral->getPosition());
+        if (!room) {
+            neutral->activateCharacter();
+            initStartRunningDirection(neutral);
+        } else if (room->isHibernateRoom()) {
+            // It wakes when the light goes on.
+            neutral->freezeAndHiddenCharacter();
+        } else {
+            initStartRunningDirection(neutral);
+        }
     }
     // Dark rooms keep their ladders out of sight until they are lit.
     for (size_t i = 0; i < _listRooms.size(); ++i) {
@@ -262,6 +281,69 @@ void PlayScene::initForRunningMan(RunningSprite* character) {
     if (room && !room->isLadderAvailable(character) && room->isHaveStairAtPosX(character->getPosition().x)) {
         character->setPositionY(room->getHeightOfStair(character->getPosition()) + halfHeight);
     }
+    character->initSkeleton();
+}
+
+void PlayScene::initStartRunningDirection(RunningSprite* c) {
+    const Size cell = getCellIndex(c->getPosition());
+    RoomSprite* room = getRoomForBasicCell(cell);
+    switch (getCellType(cell)) {
+        case CELL_TYPE::HOLE:
+            if (room && room->isLadderAvailableAndUnlock(c)) {
+                c->climbUp();
+            } else if (getUnderCellType(cell) == CELL_TYPE::HOLE) {
+                RoomSprite* under = getRoomForBasicCell(cell - Size(0.0f, 1.0f));
+                if (under && under->isLadderAvailable(c)) {
+                    c->climbDown();
+                } else {
+                    c->jumpDown();
+                }
+            } else {
+                c->continueRunning(MOVE_DIRECTION::NONE);
+            }
+            break;
+        case CELL_TYPE::SPACE:
+            if (room && room->isLadderAvailableAndUnlock(c)) {
+                c->climbDown();
+            } else if (room && c->getBottomPosition().y > room->getHeightOfStair(c->getPosition())) {
+                c->jumpDown();
+            } else if (!room) {
+                // A room in motion under it: nothing holds it up.
+                c->jumpDown();
+            } else {
+                c->continueRunning(MOVE_DIRECTION::NONE);
+            }
+            break;
+        case CELL_TYPE::FLOOR:
+        case CELL_TYPE::DOOR:
+            c->continueRunning(MOVE_DIRECTION::NONE);
+            break;
+        default:
+            // Outside the building: the first door, start or hole next to it decides (room cells first).
+            for (const Size& next : getListAdjacentCell(cell)) {
+                const CELL_TYPE type = getCellType(next);
+                if (type == CELL_TYPE::DOOR || type == CELL_TYPE::START) {
+                    if (next.width > cell.width) {
+                        c->runningRight();
+                    } else {
+                        c->runningLeft();
+                    }
+                    break;
+                }
+                if (type == CELL_TYPE::HOLE) {
+                    RoomSprite* holeRoom = getRoomForBasicCell(next);
+                    if (!holeRoom || !holeRoom->isLadderAvailable(c)) {
+                        doJumpDown(c, false);
+                    } else {
+                        doClimLadder(c, holeRoom, next.height >= cell.height);
+                    }
+                    break;
+                }
+            }
+            break;
+    }
+    // It steps at once, unless it sleeps in a dark room.
+    if (!room || !room->isHibernateRoom()) c->setPosition(c->getNextMovingPos());
 }
 
 Rect PlayScene::getPlayRect() {
@@ -381,6 +463,30 @@ void PlayScene::playEffectStartGame() {
 void PlayScene::startRunning() {
     if (_startCurtain) _startCurtain->setVisible(false);
     _isRunningStarted = true;
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
+        RunningSprite* character = _listRunningCharacters.at(i);
+        if (character->isRunningMan()) {
+            character->activateCharacter();
+            initStartRunningDirection(character);
+        } else if (character->isMonster()) {
+            character->runAction(
+                engine::Sequence::create(engine::DelayTime::create(character->getDelayStartTime()),
+                                         engine::CallFuncN::create([this, character](engine::Node* node) {
+                                             startInitMonster(node, character);
+                                         })));
+        }
+    }
+}
+
+void PlayScene::startInitMonster(engine::Node* /*node*/, RunningSprite* monster) {
+    // Started once, when both its time has come and its room is lit: a monster in a dark room sleeps on.
+    RoomSprite* room = findRoomByPosition(monster->getPosition());
+    if (room && room->isHibernateRoom()) {
+        engine::log("PlayScene::startInitMonster: a monster waits in a dark room");
+        return;
+    }
+    monster->activateCharacter();
+    initStartRunningDirection(monster);
 }
 
 void PlayScene::onEnter() {
@@ -437,8 +543,33 @@ void PlayScene::update(float dt) {
         return;
     }
     updatePlayTime(dt);
-    // The characters' moves, the held room, the swap target and the fights join here, in this order.
+    updateCharacterMoves();
+    cancelHeldRoomWithCharacter();
+    updateSwapTargetHighlight();
+    // The fights and the axe join here.
     checkForWin();
+}
+
+void PlayScene::updateCharacterMoves() {
+    // Walked by index, in list order: later characters see the new places of earlier ones, and one
+    // woken during the phase further down the list moves this frame.
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
+        RunningSprite* character = _listRunningCharacters.at(i);
+        if (!character->getParent() || character->isFreeze()) continue;
+        updateRunningCharacterMoving2(character);
+    }
+}
+
+void PlayScene::cancelHeldRoomWithCharacter() {
+    // A room cannot be dragged away with a character in it.
+    if (_selectedRoom && !_selectedRoom->isRotateRoom() && _selectedRoom->isRoomContainCharacter())
+        cancelSwapRoomAction();
+}
+
+void PlayScene::updateSwapTargetHighlight() {
+    if (!_swapTargetRoom) return;
+    _swapTargetRoom->setRoomState(isRoomContainRunningCharacter(_swapTargetRoom) ? ROOM_STATE::NORMAL
+                                                                                 : ROOM_STATE::ORANGE);
 }
 
 bool PlayScene::checkForPlayTutorial() {
@@ -519,7 +650,7 @@ RoomSprite* PlayScene::getRoomForUnderCell(const Size& cell) {
     return getRoomForBasicCell(static_cast<int>(cell.height) - 1, static_cast<int>(cell.width));
 }
 
-RoomSprite* PlayScene::getRoomByPosition(const Vec2& point) {
+RoomSprite* PlayScene::findRoomByPosition(const Vec2& point) {
     Size cell = getCellIndex(point);
     if (cell.width < 0.0f || cell.height < 0.0f) return nullptr;
     return getRoomForBasicCell(cell);
@@ -537,7 +668,7 @@ MOVE_DIRECTION huntingDirection(RunningSprite* character, RoomSprite* room) {
     for (size_t i = 0; i < PlayScene::_listRunningCharacters.size(); ++i) {
         RunningSprite* man = PlayScene::_listRunningCharacters.at(i);
         if (!man->isRunningMan()) continue;
-        if (PlayScene::getRoomByPosition(man->getPosition()) != room) return MOVE_DIRECTION::NONE;
+        if (PlayScene::findRoomByPosition(man->getPosition()) != room) return MOVE_DIRECTION::NONE;
         return man->getPosition().x < character->getPosition().x ? MOVE_DIRECTION::LEFT
                                                                  : MOVE_DIRECTION::RIGHT;
     }
@@ -545,7 +676,7 @@ MOVE_DIRECTION huntingDirection(RunningSprite* character, RoomSprite* room) {
 }
 }  // namespace
 
-MOVE_DIRECTION PlayScene::getNearestDoorDirection(RunningSprite* character, RoomSprite* room) {
+MOVE_DIRECTION PlayScene::findNearestDoorDirection(RunningSprite* character, RoomSprite* room) {
     if (!character || !room) return MOVE_DIRECTION::NONE;
     MOVE_DIRECTION hunt = huntingDirection(character, room);
     if (hunt != MOVE_DIRECTION::NONE) return hunt;
@@ -634,9 +765,9 @@ void PlayScene::checkFireToNextRoom(RoomSprite* room) {
 }
 
 namespace {
-// A character standing in the level; the characters' views refine it to the ones the player sees.
+// A character the player sees (its views; its own node is never shown).
 bool isCharacterInPlay(const RunningSprite* character) {
-    return character->getParent() != nullptr;
+    return character->isCharacterVisible();
 }
 }  // namespace
 
@@ -709,5 +840,684 @@ void PlayScene::cancelSwapRoomAction() {
     if (_swapTargetRoom) {
         _swapTargetRoom->setRoomState(ROOM_STATE::NORMAL);
         _swapTargetRoom = nullptr;
+    }
+}
+
+// ---- the characters' way through the building ------------------------------------------------------------
+//
+// Every frame each character's next step is judged on the cells just ahead of it. The probes are taken
+// once at the top of the step; wherever a rule turns a character first and then moves it, the move
+// asks the character for its next position again, after the turn, so that a fall that has just begun
+// leaves the floor row at once (characters drop through pairs of holes).
+
+namespace {
+bool isRoomCell(CELL_TYPE type) {
+    return type != CELL_TYPE::NONE && type != CELL_TYPE::START && type != CELL_TYPE::GOAL;
+}
+bool isBusy(const RunningSprite* c) {
+    return c->isDeath() || c->isAttacking() || c->isPlayingAttackAnimation();
+}
+bool hasLadderFor(const RoomSprite* room, const RunningSprite* c) {
+    return room && room->isLadderAvailable(c);
+}
+bool hasFreeLadderFor(const RoomSprite* room, const RunningSprite* c) {
+    return room && room->isLadderAvailableAndUnlock(c);
+}
+}  // namespace
+
+bool PlayScene::isCollisioningWithOtherCharacter(RunningSprite* character) {
+    if (!character || character->isDeath()) return false;
+    const Rect mine = character->getCollisionRect();
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
+        RunningSprite* other = _listRunningCharacters.at(i);
+        if (other == character || !other->isCharacterVisible() || other->isDeath()) continue;
+        if (character->isSameKind(other)) continue;
+        if (mine.intersectsRect(other->getCollisionRect())) return true;
+    }
+    return false;
+}
+
+void PlayScene::advance(RunningSprite* c) {
+    updateManPositionInRoom(c, c->getNextMovingPos());
+}
+
+void PlayScene::updateRunningCharacterMoving2(RunningSprite* c) {
+    const Vec2 forward = c->getBoundingForwardPos();
+    const Vec2 nextForward = c->getNextBoundingForwardPos();
+    const Vec2 np = c->getNextMovingPos();
+    const Size cellF = getCellIndex(forward);
+    const Size cellNF = getCellIndex(nextForward);
+    const Size cellP = getCellIndex(c->getPosition());
+    const Size cellNP = getCellIndex(np);
+    const CELL_TYPE typeF = getCellType(cellF);
+    const CELL_TYPE typeNF = getCellType(cellNF);
+    const CELL_TYPE typeP = getCellType(cellP);
+    RoomSprite* roomF = getRoomForBasicCell(cellF);
+    RoomSprite* roomNF = getRoomForBasicCell(cellNF);
+    RoomSprite* roomP = getRoomForBasicCell(cellP);
+
+    // 0. The first room cell it stands in marks it as having been inside the building.
+    if (!c->isEnterAnyRoom() && isRoomCell(typeP)) c->setEnterRoom();
+
+    // 1. The key ahead: only the running man walks into its cell.
+    if (typeNF == CELL_TYPE::GOAL && (typeF == CELL_TYPE::DOOR || typeF == CELL_TYPE::HOLE)) {
+        if (c->isRunningMan()) {
+            updateManPositionInRoom(c, np);
+        } else {
+            c->goBack(roomP);
+            advance(c);
+            increaseLockLadderForUnderRoom(c);
+        }
+        return;
+    }
+
+    // 2. Outside the building (not the running man).
+    if (!roomP && !roomF && !c->isRunningMan() && (typeF == CELL_TYPE::START || typeF == CELL_TYPE::GOAL)) {
+        if (c->isEnterAnyRoom()) {
+            engine::log("Prevent go out map");
+            c->stopAllSpecialMove();
+            if (c->isClimbUp()) {
+                c->climbDown();
+            } else {
+                c->goBack(nullptr);
+                increaseLockLadderForUnderRoom(c);
+            }
+        } else if (getUnderCellType(cellP) == CELL_TYPE::HOLE) {
+            if (!c->isHorizontalMoving()) return;
+            if (checkForMovingHorizontalOverVerticalDoor(c, roomP, cellNP, cellNF, np)) {
+                engine::log("nhan vat di chuyen ngang cua thong Vertical va bi roi xuong");
+                return;
+            }
+            updateManPositionInRoom(c, np);
+        } else if (typeNF == CELL_TYPE::START || typeNF == CELL_TYPE::GOAL || typeNF == CELL_TYPE::DOOR) {
+            updateManPositionInRoom(c, np);
+        } else {
+            c->goBack(nullptr);
+            increaseLockLadderForUnderRoom(c);
+        }
+        return;
+    }
+
+    // 3. The front stays in its cell.
+    if (cellF == cellNF) {
+        // A wall ahead with no room in front skips the room checks and the hole ahead.
+        bool skipToRaisedDoor = false;
+        if (typeF == CELL_TYPE::NONE && typeNF == CELL_TYPE::NONE) {
+            if (c->isClimbUp()) {
+                const Size bottom = getCellIndex(c->getBottomPosition());
+                RoomSprite* r = getRoomForBasicCell(bottom);
+                if (!isTwoCellsInSameRoom(bottom, cellF) && r) {
+                    engine::log("Prevent go out map with climb up");
+                    c->stopAllSpecialMove();
+                    c->setPositionY(r->getGlobalRoomHeight() - c->getBoundingBox().size.height / 2.0f);
+                    c->climbDown();
+                    return;
+                }
+            } else if (c->isFallingDown()) {
+                const Size top = getCellIndex(c->getTopPosition());
+                RoomSprite* r = getRoomForBasicCell(top);
+                if (!isTwoCellsInSameRoom(top, cellF) && r) {
+                    engine::log("Prevent go out map with falling down");
+                    c->stopAllSpecialMove();
+                    c->setPositionY(r->getPositionY() + c->getBoundingBox().size.height / 2.0f);
+                    c->continueRunning(MOVE_DIRECTION::NONE);
+                    return;
+                }
+            } else if (c->isEnterAnyRoom()) {
+                // A monster walking through a wall in the middle of a room.
+                engine::log("Xu ly loi quai cap 2 di xuyen qua tuong o giua phong");
+                c->goBack(nullptr);
+                increaseLockLadderForUnderRoom(c);
+            }
+            skipToRaisedDoor = roomF == nullptr;
+        }
+        if (!skipToRaisedDoor && roomF) {
+            // The traps and special rooms of the building join here, before the landings.
+            if ((c->isFallingDown() || c->isClimbDown()) && roomF->isHaveStairAtPosX(c->getPositionX()) &&
+                checkForLandingInWithRoomHaveStair(c, roomF, np)) {
+                engine::log("nhan vat roi cham dat phong co thang bo");
+                return;
+            }
+            if (c->isClimbUp() && checkForClimUpToNewRoom(c, roomF, roomNF, np)) {
+                engine::log("nhan vat treo len phong moi");
+                return;
+            }
+        }
+        if (!skipToRaisedDoor && typeNF == CELL_TYPE::HOLE && c->isHorizontalMoving() && !isBusy(c) &&
+            !isCollisioningWithOtherCharacter(c) &&
+            checkForMovingHorizontalOverVerticalDoor(c, roomP, cellNP, cellNF, np)) {
+            engine::log("nhan vat di chuyen ngang cua thong Vertical va bi roi xuong");
+            return;
+        }
+        if (typeP == CELL_TYPE::DOOR && c->isHorizontalMoving() &&
+            checkForMovingHorizontalOverHorizontalDoor(c, cellP, roomP)) {
+            engine::log("nhan vat di chuyen ngang cua thong Horizontal nhay xuong");
+            return;
+        }
+        if (roomP && roomP->isSquareRotateRoom() &&
+            updateRunningCharacterInSquareRotateRoom(c, roomP, roomF, cellP, cellF)) {
+            engine::log("xu ly nhan vat di chuyen trong phong xoay 360");
+            return;
+        }
+        RoomSprite* underfoot = findRoomByPosition(c->getNextBottomPosition());
+        if (hasFreeLadderFor(underfoot, c) && !isBusy(c) && doClimLadder(c, roomP, true)) {
+            engine::log("xu ly treo len cau thang");
+            return;
+        }
+        updateManPositionInRoom(c, np);
+        return;
+    }
+
+    // 4. The front enters another cell.
+    if (isTwoCellsInSameRoom(cellF, cellNF)) {
+        if (typeNF != CELL_TYPE::NONE) {
+            engine::log("di chuyen giua o nam chung phong");
+            updateManPositionInRoom(c, np);
+            return;
+        }
+        // An inner wall.
+        if (roomP && roomP->isSquareRotateRoom()) {
+            if (updateRunningCharacterInSquareRotateRoom(c, roomP, roomF, cellP, cellF))
+                engine::log("xu ly cho phong xoay 360 goc vuong");
+            return;
+        }
+        if (!c->isVerticalMoving()) {
+            c->goBack(roomF);
+            unlockLadderForUnderRoom(c, nullptr);
+            return;
+        }
+        if (getLeftCellType(cellF) != CELL_TYPE::NONE) {
+            if (roomF) roomF->lockLadder(c);
+            c->continueRunning(MOVE_DIRECTION::LEFT);
+        } else if (getRightCellType(cellF) != CELL_TYPE::NONE) {
+            if (roomF) roomF->lockLadder(c);
+            c->continueRunning(MOVE_DIRECTION::RIGHT);
+        } else {
+            c->goBack(roomF);
+            unlockLadderForUnderRoom(c, nullptr);
+        }
+        return;
+    }
+    // Different rooms, or no room.
+    if ((roomNF && !roomNF->isCanEnter()) || (!roomNF && roomP && !c->isRunningMan())) {
+        c->goBack(roomP);
+        advance(c);
+        if (roomP &&
+            (c->isClimbingLadder() || (c->isSamurai() && c->isFallingDown() && hasLadderFor(roomP, c))))
+            roomP->lockLadder(c);
+        increaseLockLadderForUnderRoom(c);
+        return;
+    }
+    if (roomNF && typeF == CELL_TYPE::START) {
+        if (typeNF == CELL_TYPE::DOOR || typeNF == CELL_TYPE::START) {
+            c->setPosition(np);
+        } else if (typeNF == CELL_TYPE::HOLE) {
+            if (!doClimLadder(c, roomNF, false)) doJumpDown(c, false);
+        }
+        return;
+    }
+    if (checkForMoveNextRoom(c, typeF, typeNF, roomF, roomNF, np)) {
+        engine::log("xu ly di chuyen sang phong tiep theo");
+        return;
+    }
+    if (roomP && roomP->isSquareRotateRoom()) {
+        if (!c->isDeath() && (c->isClimbDown() || c->isFallingDown())) {
+            if (isCollisioningWithOtherCharacter(c)) {
+                c->continueRunning(MOVE_DIRECTION::NONE);
+            } else {
+                c->climbUp();
+            }
+        } else if (c->isClimbUp()) {
+            c->climbDown();
+            roomP->lockLadder(c);
+        } else {
+            c->goBack(roomP);
+        }
+        return;
+    }
+    if (c->isClimbDown() || c->isFallingDown()) {
+        c->continueRunning(roomF ? findNearestDoorDirection(c, roomF) : MOVE_DIRECTION::NONE);
+    } else {
+        c->goBack(roomF);
+        increaseLockLadderForUnderRoom(c);
+    }
+}
+
+void PlayScene::updateManPositionInRoom(RunningSprite* c, Vec2 target) {
+    RoomSprite* r = findRoomByPosition(target);
+    const Size& unit = CommonConstant::UNIT_SIZE;
+    const float halfHeight = c->getBoundingBox().size.height / 2.0f;
+    if (c->isPlayingSpecialMove()) {
+        if (!c->isClimbUp()) return;
+        if (!r) {
+            c->stopAllSpecialMove();
+            c->climbDown();
+            return;
+        }
+        const float roomTop = r->getPositionY() + r->getRoomInfo()->getRoomSize().height * unit.height;
+        if (c->getTopPosition().y >= roomTop) {
+            const Size above = getCellIndex(c->getPosition()) + Size(0.0f, 1.0f);
+            RoomSprite* upper = getRoomForBasicCell(above);
+            if (getCellType(above) == CELL_TYPE::HOLE && upper && upper->isCanEnter()) {
+                engine::log("tiếp tục di chuyển");
+            } else {
+                c->stopAllSpecialMove();
+                c->climbDown();
+                increaseLockLadderForUnderRoom(c);
+            }
+        }
+        return;
+    }
+    if (r) {
+        if (!r->isCanEnter()) {
+            c->goBack(r);
+            increaseLockLadderForUnderRoom(c);
+        } else if (r->isHaveStairAtPosX(target.x)) {
+            const float h = r->getHeightOfStair(target);
+            if (c->isFallingDown() || c->isClimbDown()) {
+                if (target.y < h + halfHeight) {
+                    c->continueRunning(findNearestDoorDirection(c, r));
+                    target.y = h + halfHeight;
+                }
+            } else if (c->isClimbUp()) {
+                // Climbing: the stair does not carry it.
+            } else if (c->getPositionY() > h + unit.height) {
+                c->jumpDownFromMiddleRoom();
+            } else {
+                if (h > r->getPositionY()) {
+                    const ObjectSprite* stair = r->getStairAtPosX(target.x);
+                    const bool mirrored = stair && stair->isLeft();
+                    const bool left = c->isRunningLeft();
+                    if (mirrored == left) {
+                        c->enterStairUp();
+                    } else {
+                        c->enterStairDown();
+                    }
+                } else {
+                    c->enterNormalHorizontalMove();
+                }
+                target.y = h + halfHeight;
+            }
+        } else if (r->isLadderAvailableAndUnlock(c)) {
+            engine::log("xu ly viec treo cau thang");
+        } else {
+            c->enterNormalHorizontalMove();
+        }
+    }
+    c->setPosition(target);
+}
+
+bool PlayScene::checkForMoveNextRoom(RunningSprite* c, CELL_TYPE typeF, CELL_TYPE typeNF, RoomSprite* roomF,
+                                     RoomSprite* roomNF, const Vec2& np) {
+    if (typeF != typeNF || (typeF != CELL_TYPE::DOOR && typeF != CELL_TYPE::HOLE)) return false;
+    if (!roomNF || !roomNF->isCanEnter()) return false;
+    if (typeF == CELL_TYPE::DOOR) {
+        updateManPositionInRoom(c, np);
+        if (roomF && roomF->isHaveLadder()) roomF->unlockLadder(c);
+        if (roomNF->isHaveLadder()) roomNF->unlockLadder(c);
+    } else if (c->isClimbUp()) {
+        updateManPositionInRoom(c, np);
+    } else if (c->isFallingDown() || c->isClimbDown()) {
+        if (roomNF->isLadderAvailable(c)) {
+            roomNF->unlockLadder(c);
+            if (c->isWolverine() || c->isSamurai()) {
+                c->continueRunning(MOVE_DIRECTION::NONE);
+            } else if (c->isFallingDown()) {
+                c->continueRunning(findNearestDoorDirection(c, roomF));
+            } else {
+                doClimLadder(c, roomNF, false);
+            }
+        } else {
+            c->continueRunning(findNearestDoorDirection(c, roomF));
+        }
+    }
+    if (c->isClimbingLadder()) {
+        increaseLockLadderForUnderRoom(c);
+    } else {
+        unlockLadderForUnderRoom(c, nullptr);
+    }
+    return true;
+}
+
+// ---- ladders, falls and the small turning rooms
+// -------------------------------------------------------------
+
+bool PlayScene::doClimLadder(RunningSprite* c, RoomSprite* room, bool up) {
+    if (!room || !room->isLadderAvailable(c) || !room->isLadderUnlocked(c)) return false;
+    const float ladderX = room->getLadderPositionX();
+    engine::log("running (%f, %f) - ladder %f", c->getPositionX(), c->getPositionY(), ladderX);
+    const float unit = CommonConstant::UNIT_SIZE.width;
+    if (std::fabs(c->getPositionX() - ladderX) >= 0.1f * unit) {
+        const bool behind = (c->isRunningLeft() && c->getPositionX() < ladderX) ||
+                            (c->isRunningRight() && c->getPositionX() > ladderX);
+        if (behind) return false;
+        advance(c);
+        return true;
+    }
+    c->setPositionX(ladderX);
+    if (up) {
+        c->climbUp();
+    } else {
+        c->climbDown();
+        RoomSprite* here = findRoomByPosition(c->getPosition());
+        if (here && here != room) {
+            engine::log("Khi nhan vat treo xuong --> unlock thang cho phong o tren");
+            here->unlockLadder(c);
+        }
+    }
+    room->lockLadder(c);
+    advance(c);
+    return true;
+}
+
+bool PlayScene::doJumpDown(RunningSprite* c, bool fromClimbUp) {
+    const Size cellN = getCellIndex(c->getNextMovingPos());
+    const Size cellB = cellN - Size(0.0f, 1.0f);
+    const CELL_TYPE typeN = getCellType(cellN);
+    const CELL_TYPE typeB = getUnderCellType(cellN);
+    if (isTwoCellsInSameRoom(cellN, cellB)) {
+        if (!c->isFallingDown()) {
+            if (typeB == CELL_TYPE::HOLE) {
+                c->jumpDown();
+                advance(c);
+                return true;
+            }
+            if (typeB == CELL_TYPE::FLOOR || typeB == CELL_TYPE::SPACE) {
+                if (c->isClimbingLadder()) {
+                    c->jumpDown();
+                } else {
+                    c->jumpDownFromMiddleRoom();
+                }
+                advance(c);
+                return true;
+            }
+        }
+        if (!fromClimbUp || !c->isClimbUp()) {
+            advance(c);
+            return false;
+        }
+        RoomSprite* r = findRoomByPosition(c->getBottomPosition());
+        if (!r) return false;
+        if (c->getBottomPosition().y > r->getPositionY()) {
+            c->jumpDown();
+            advance(c);
+            return true;
+        }
+        return false;
+    }
+    RoomSprite* r = getRoomForBasicCell(cellB);
+    if (!r || !r->isCanEnter()) {
+        advance(c);
+        return false;
+    }
+    if ((typeN == CELL_TYPE::HOLE && typeB == CELL_TYPE::HOLE) ||
+        (!findRoomByPosition(c->getPosition()) && typeB == CELL_TYPE::HOLE)) {
+        c->jumpDown();
+        advance(c);
+        return true;
+    }
+    advance(c);
+    return false;
+}
+
+bool PlayScene::checkForMovingHorizontalOverVerticalDoor(RunningSprite* c, RoomSprite* roomP,
+                                                         const Size& cellNP, const Size& /*cellNF*/,
+                                                         const Vec2& np) {
+    const CELL_TYPE below = getUnderCellType(cellNP);
+    if (below != CELL_TYPE::HOLE && below != CELL_TYPE::GOAL) return false;
+    RoomSprite* r = getRoomForUnderCell(cellNP);
+    if (!r) {
+        doJumpDown(c, false);
+        return true;
+    }
+    if (!r->isCanEnter()) {
+        updateManPositionInRoom(c, np);
+        return true;
+    }
+    if (r->isLadderAvailable(c)) {
+        if (!r->isLadderUnlocked(c)) {
+            updateManPositionInRoom(c, np);
+            return true;
+        }
+        if (!doClimLadder(c, r, false)) doJumpDown(c, false);
+        if (roomP && roomP->isSquareRotateRoom()) roomP->unlockLadder(c);
+        return true;
+    }
+    doJumpDown(c, false);
+    return true;
+}
+
+bool PlayScene::checkForMovingHorizontalOverHorizontalDoor(RunningSprite* c, const Size& cellP,
+                                                           RoomSprite* roomP) {
+    RoomSprite* r = getRoomForUnderCell(cellP);
+    const CELL_TYPE below = getUnderCellType(cellP);
+    if (!r || r != roomP || (below != CELL_TYPE::FLOOR && below != CELL_TYPE::SPACE)) return false;
+    const float stair = r->getHeightOfStair(c->getPosition());
+    if (std::fabs(c->getBottomPosition().y - stair) > 0.1f * CommonConstant::UNIT_SIZE.height) {
+        doJumpDown(c, false);
+        return true;
+    }
+    return false;
+}
+
+bool PlayScene::checkForClimUpToNewRoom(RunningSprite* c, RoomSprite* roomF, RoomSprite* roomNF,
+                                        const Vec2& /*np*/) {
+    if (!c->isClimbUp() || !roomF) return false;
+    const float halfHeight = c->getBoundingBox().size.height / 2.0f;
+    if (c->isSamurai() || c->isWolverine()) {
+        RoomSprite* rb = findRoomByPosition(c->getBottomPosition());
+        RoomSprite* rt = findRoomByPosition(c->getTopPosition());
+        if (rb && rt && rb != rt) {
+            const bool holes = getCellType(getCellIndex(c->getBottomPosition())) == CELL_TYPE::HOLE &&
+                               getCellType(getCellIndex(c->getTopPosition())) == CELL_TYPE::HOLE;
+            if (!holes) {
+                engine::log("Prevent climb over block room");
+                c->stopAllSpecialMove();
+                c->setPositionY(rb->getGlobalRoomHeight() - halfHeight);
+                c->climbDown();
+                return true;
+            }
+        }
+    }
+    auto unlockBelow = [&] {
+        RoomSprite* under = getRoomForUnderCell(getCellIndex(c->getPosition()));
+        if (under && under != roomF) unlockLadderForUnderRoom(c, under);
+    };
+    if (hasFreeLadderFor(roomNF, c)) {
+        if (c->getNextBottomPosition().y < roomF->getPositionY()) return false;
+        if (c->isWolverine() || c->isSamurai()) {
+            c->stopAllSpecialMove();
+            c->setPositionY(roomF->getPositionY() + halfHeight);
+            c->continueRunning(MOVE_DIRECTION::NONE);
+        } else {
+            engine::log("các nhân vật khác tiếp tục trèo lên");
+        }
+        doClimLadder(c, roomNF, true);
+        unlockBelow();
+        return true;
+    }
+    if (hasLadderFor(roomNF, c)) return false;
+    if (!(c->getNextBottomPosition().y > roomF->getPositionY())) return false;
+    c->stopAllSpecialMove();
+    c->setPositionY(roomF->getPositionY() + halfHeight);
+    c->continueRunning(findNearestDoorDirection(c, roomF));
+    unlockBelow();
+    return true;
+}
+
+bool PlayScene::checkForLandingInWithRoomHaveStair(RunningSprite* c, RoomSprite* room, const Vec2& np) {
+    if (!room || (!c->isFallingDown() && !c->isClimbDown())) return false;
+    if (c->getNextBottomPosition().y > room->getHeightOfStair(np) || c->isPlayingPrepairToClimb())
+        return false;
+    if (c->isClimbDown()) room->lockLadder(c);
+    c->continueRunning(findNearestDoorDirection(c, room));
+    c->setPositionY(room->getHeightOfStair(c->getPosition()) + c->getBoundingBox().size.height / 2.0f);
+    return true;
+}
+
+bool PlayScene::updateRunningCharacterInSquareRotateRoom(RunningSprite* c, RoomSprite* roomP,
+                                                         RoomSprite* roomF, const Size& cellP,
+                                                         const Size& /*cellF*/) {
+    if (c->isDeath() || !roomP) return false;
+    const float rowBottom = cellP.height * CommonConstant::UNIT_SIZE.height;
+    const Size above = cellP + Size(0.0f, 1.0f);
+    const Size below = cellP - Size(0.0f, 1.0f);
+    const Size left = cellP - Size(1.0f, 0.0f);
+    const Size right = cellP + Size(1.0f, 0.0f);
+    auto standOnCentre = [&] {
+        c->setPositionY(rowBottom + c->getBoundingBox().size.height / 2.0f);
+        c->stopRunning();
+    };
+    auto leaveByAnArm = [&] {
+        if (getCellType(left) != CELL_TYPE::NONE) {
+            if (roomF) roomF->lockLadder(c);
+            c->stopAllSpecialMove();
+            standOnCentre();
+            c->continueRunning(MOVE_DIRECTION::LEFT);
+        } else if (getCellType(right) != CELL_TYPE::NONE) {
+            c->stopAllSpecialMove();
+            if (roomF) roomF->lockLadder(c);
+            standOnCentre();
+            c->continueRunning(MOVE_DIRECTION::RIGHT);
+        } else {
+            engine::log("stop");
+        }
+        return true;
+    };
+    if (c->isClimbUp()) {
+        if (getCellType(above) != CELL_TYPE::NONE || getRoomForBasicCell(above) != roomP) return false;
+        if (c->getNextBottomPosition().y < rowBottom) return false;
+        return leaveByAnArm();
+    }
+    if (c->isClimbDown() || c->isFallingDown()) {
+        if (getCellType(below) != CELL_TYPE::NONE || getRoomForBasicCell(below) != roomP) return false;
+        if (c->getNextBottomPosition().y > rowBottom) return false;
+        return leaveByAnArm();
+    }
+    const bool runningRight = c->isRunningRight();
+    const bool runningLeft = c->isRunningLeft();
+    if (!runningRight && !runningLeft) return false;
+    const Size side = runningRight ? right : left;
+    if (getCellType(side) != CELL_TYPE::NONE || getRoomForBasicCell(side) != roomP ||
+        !roomP->isLadderAvailable(c))
+        return false;
+    if (isCollisioningWithOtherCharacter(c)) return true;
+    bool climbed = false;
+    if (getCellType(above) != CELL_TYPE::NONE) {
+        climbed = doClimLadder(c, roomP, true);
+    } else if (getCellType(below) != CELL_TYPE::NONE) {
+        climbed = doClimLadder(c, roomP, false);
+    } else {
+        if (runningRight) c->goBack(roomF);
+        return false;
+    }
+    if (!climbed) return false;
+    engine::log("treo len trong phong 360");
+    return true;
+}
+
+namespace {
+// The rooms under `room`: the room under its lower-left cell, and for a room six cells wide also the
+// one under its fourth column when that is another room.
+std::vector<RoomSprite*> roomsUnder(RoomSprite* room) {
+    std::vector<RoomSprite*> out;
+    if (!room) return out;
+    const RoomInfo* info = room->getRoomInfo();
+    RoomSprite* first = PlayScene::getRoomForBasicCell(info->getRowId() - 1, info->getColumnId());
+    if (first) out.push_back(first);
+    if (static_cast<int>(info->getRoomSize().width) == 6) {
+        RoomSprite* second = PlayScene::getRoomForBasicCell(info->getRowId() - 1, info->getColumnId() + 3);
+        if (second && second != first) out.push_back(second);
+    }
+    return out;
+}
+}  // namespace
+
+void PlayScene::unlockLadderForUnderRoom(RunningSprite* c, RoomSprite* room) {
+    std::vector<RoomSprite*> rooms;
+    if (room) {
+        rooms = roomsUnder(room);
+    } else if (RoomSprite* under = getRoomForUnderCell(getCellIndex(c->getPosition()))) {
+        rooms.push_back(under);
+    }
+    for (RoomSprite* r : rooms) {
+        if (r->isHaveLadder() && !r->isLadderUnlocked(c)) r->unlockLadder(c);
+    }
+}
+
+void PlayScene::increaseLockLadderForUnderRoom(RunningSprite* c) {
+    std::vector<RoomSprite*> rooms;
+    if (RoomSprite* here = findRoomByPosition(c->getPosition())) {
+        rooms = roomsUnder(here);
+    } else if (RoomSprite* under = getRoomForUnderCell(getCellIndex(c->getPosition()))) {
+        rooms.push_back(under);
+    }
+    for (RoomSprite* r : rooms) {
+        if (!r->isHaveLadder() || r->isLadderUnlocked(c)) continue;
+        if (r->isLadderAvailable(c) && c->isClimbingLadder()) continue;
+        r->increaseLockLadderCounter(c);
+    }
+}
+
+// ---- what the characters' views tell
+// -------------------------------------------------------------------------
+
+void PlayScene::animationStateEvent(skeleton::SkeletonAnimation* view, int trackIndex, int type,
+                                    const skeleton::Event* event, int /*loopCount*/) {
+    if (!view) return;
+    auto* c = static_cast<RunningSprite*>(view->getUserData());
+    if (!c) return;
+    c->updateSoundWithEventState(view, trackIndex, type, event);
+    const std::string name = view->getCurrentAnimationName(trackIndex);
+    const bool started = type == 0;
+    const bool completed = type == 2;
+    const std::string eventName = type == 3 && event ? event->name : std::string();
+    auto is = [&name](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (name == n) return true;
+        return false;
+    };
+    // The wolverine's and the samurai's stepwise climbs come with the fights.
+    if (is({"climb_up", "climb_down"}) && (c->isWolverine() || c->isSamurai())) return;
+    if (name == "walking") {
+        if (completed && c->isNeutral() && c->getNeutralType() == 1 &&
+            GameUtils::getRandomNumber(0, 100) > 97)
+            c->playIdleAnimation();
+    } else if (name == "idle") {
+        if (completed) {
+            view->setAnimation(trackIndex, "walking", true);
+            c->continueRunning(MOVE_DIRECTION::NONE);
+        }
+    } else if (is({"running", "running_axe"})) {
+        // The look-back is skipped now and then; not while an animation waits behind the run (the
+        // wolverine's appearance), which would be lost.
+        if (eventName == "running_look_back" && GameUtils::getRandomNumber(0, 10) <= 6 &&
+            !view->hasQueuedAnimation(trackIndex)) {
+            view->setAnimation(trackIndex, c->isRunningMan() && c->isHaveAxe() ? "running_axe" : "running",
+                               true);
+        }
+        if (completed && (c->isWolverine() || c->isSamurai()) && !c->isPlayAppearAnimation() &&
+            findRoomByPosition(c->getPosition()))
+            c->playAppearAnimation();
+    } else if (name == "appear") {
+        if (started) c->stopRunning();
+        if (completed) c->continueRunning(MOVE_DIRECTION::NONE);
+    } else if (is({"stop", "lock", "stop_axe", "lock_axe"})) {
+        if (completed && !c->isDeath()) c->continueGoBack();
+    } else if (is({"fall", "fall_axe", "jump", "jump_axe"})) {
+        const bool jump = is({"jump", "jump_axe"});
+        // The landing pose holds until the character is down.
+        if (eventName == (jump ? "landing_jump" : "landing_fall") && c->isFallingDown())
+            view->unscheduleUpdate();
+        if (completed) {
+            RoomSprite* room = findRoomByPosition(c->getPosition());
+            c->continueRunning(!jump && c->isSamurai() ? getNearestDoorForSamuraiWhenFalling(c, room)
+                                                       : findNearestDoorDirection(c, room));
+        }
+    } else if (is({"prepair_climb", "prepair_climb_axe"})) {
+        if (completed) engine::log("prepair_climb");
+    } else if (name == "upstair") {
+        if (completed && c->isNeutral() && !c->isPlayingStairAnimation())
+            view->setAnimation(trackIndex, "walking", true);
     }
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "characters/CharacterHost.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Vector.h"
 #include "frame/GameBaseLayer.h"
@@ -22,6 +23,10 @@
 #include "play/PlayGrid.h"
 #include "rooms/RoomHost.h"
 
+namespace skeleton {
+class SkeletonAnimation;
+struct Event;
+}  // namespace skeleton
 namespace engine {
 class DrawNode;
 class Layer;
@@ -35,7 +40,7 @@ class RoomInfo;
 class RoomSprite;
 class RunningSprite;
 
-class PlayScene : public GameBaseLayer, public RoomHost {
+class PlayScene : public GameBaseLayer, public RoomHost, public CharacterHost {
 public:
     static constexpr int TAG_GOAL_KEY = 999;
     static constexpr int Z_ORDER_MAP_LAYER = -1;
@@ -85,7 +90,7 @@ public:
     static RoomSprite* getRoomForBasicCell(const engine::Size& cell);
     // The room of the cell below; a cell in row 0 or 1 has none.
     static RoomSprite* getRoomForUnderCell(const engine::Size& cell);
-    static RoomSprite* getRoomByPosition(const engine::Vec2& point);
+    static RoomSprite* findRoomByPosition(const engine::Vec2& point);
     static bool isTwoCellsInSameRoom(const engine::Size& a, const engine::Size& b);
     static std::vector<engine::Size> getListAdjacentCell(int row, int column) {
         return _listCells.getListAdjacentCell(row, column);
@@ -96,9 +101,52 @@ public:
 
     // The way `character` should run to leave `room`: a monster or neutral in the running man's room
     // hunts him; anyone else heads for the room's nearest door (see PlayGrid::nearestDoorDirection).
-    static MOVE_DIRECTION getNearestDoorDirection(RunningSprite* character, RoomSprite* room);
+    static MOVE_DIRECTION findNearestDoorDirection(RunningSprite* character, RoomSprite* room);
     // A landing samurai's variant: the first side door of the room decides.
     static MOVE_DIRECTION getNearestDoorForSamuraiWhenFalling(RunningSprite* character, RoomSprite* room);
+    // A character's collision rectangle meets that of a living, visible character of another kind.
+    static bool isCollisioningWithOtherCharacter(RunningSprite* character);
+
+    // ---- what the characters ask (CharacterHost) ---------------------------------------------------
+    RoomSprite* getRoomByPosition(const engine::Vec2& position) override {
+        return findRoomByPosition(position);
+    }
+    MOVE_DIRECTION getNearestDoorDirection(RunningSprite* character, RoomSprite* room) override {
+        return findNearestDoorDirection(character, room);
+    }
+    // The characters' views tell what they play; the rules that keep characters moving live here.
+    void animationStateEvent(skeleton::SkeletonAnimation* view, int trackIndex, int type,
+                             const skeleton::Event* event, int loopCount) override;
+
+    // ---- the characters' way through the building ------------------------------------------------
+    // One character's step for this frame: judged on the cells ahead of it, it advances, turns,
+    // climbs, drops, lands or is kept inside the map.
+    void updateRunningCharacterMoving2(RunningSprite* character);
+    // Moves a character to `target` inside a room: stairs carry it, a closed room turns it back.
+    void updateManPositionInRoom(RunningSprite* character, engine::Vec2 target);
+    // Through a pair of matching doors (side by side) or holes (one above the other).
+    bool checkForMoveNextRoom(RunningSprite* character, CELL_TYPE typeF, CELL_TYPE typeNF, RoomSprite* roomF,
+                              RoomSprite* roomNF, const engine::Vec2& nextPosition);
+    // Ladders, drops and the small turning rooms; each answers whether it handled the character.
+    bool doClimLadder(RunningSprite* character, RoomSprite* room, bool up);
+    bool doJumpDown(RunningSprite* character, bool fromClimbUp);
+    bool checkForClimUpToNewRoom(RunningSprite* character, RoomSprite* roomF, RoomSprite* roomNF,
+                                 const engine::Vec2& nextPosition);
+    bool checkForLandingInWithRoomHaveStair(RunningSprite* character, RoomSprite* room,
+                                            const engine::Vec2& nextPosition);
+    bool checkForMovingHorizontalOverVerticalDoor(RunningSprite* character, RoomSprite* roomP,
+                                                  const engine::Size& cellNP, const engine::Size& cellNF,
+                                                  const engine::Vec2& nextPosition);
+    bool checkForMovingHorizontalOverHorizontalDoor(RunningSprite* character, const engine::Size& cellP,
+                                                    RoomSprite* roomP);
+    bool updateRunningCharacterInSquareRotateRoom(RunningSprite* character, RoomSprite* roomP,
+                                                  RoomSprite* roomF, const engine::Size& cellP,
+                                                  const engine::Size& cellF);
+    // The ladder locks of the rooms below a character (or below `room`).
+    void unlockLadderForUnderRoom(RunningSprite* character, RoomSprite* room);
+    void increaseLockLadderForUnderRoom(RunningSprite* character);
+    // A character's first move when it is started.
+    void initStartRunningDirection(RunningSprite* character);
 
     // ---- what the rooms ask (RoomHost) -----------------------------------------------------------
     // Lays a room's cells into the grid (see PlayGrid::fillCellListWithRoomInfo).
@@ -177,11 +225,17 @@ protected:
     void updateMapView();
     void playEffectStartGame();
     void startRunning();
+    void startInitMonster(engine::Node* node, RunningSprite* monster);
+    // Advance: the character's next position, asked after whatever turned it.
+    void advance(RunningSprite* character);
     void finishEndGameEffect(bool won);
 
     // Phases of update().
     bool checkForPlayTutorial();
     void updatePlayTime(float dt);
+    void updateCharacterMoves();
+    void cancelHeldRoomWithCharacter();
+    void updateSwapTargetHighlight();
     void checkForWin();
 
 private:

@@ -350,7 +350,7 @@ TEST_F(PlaySceneTest, MonstersInTheRunningMansRoomHuntHimOthersHeadForADoor) {
     for (const Case& c : cases) {
         at(runningMan, c.manColumn);
         at(c.character, c.characterColumn);
-        EXPECT_EQ(PlayScene::getNearestDoorDirection(c.character, c.room), c.expected)
+        EXPECT_EQ(PlayScene::findNearestDoorDirection(c.character, c.room), c.expected)
             << c.manColumn << " " << c.characterColumn;
     }
     // The landing samurai: SQUARE_5's side door at column 5 decides, not its hole at column 6.
@@ -359,7 +359,7 @@ TEST_F(PlaySceneTest, MonstersInTheRunningMansRoomHuntHimOthersHeadForADoor) {
     EXPECT_EQ(PlayScene::getNearestDoorForSamuraiWhenFalling(samurai, right), MOVE_DIRECTION::LEFT);
     at(runningMan, 6.8f);
     EXPECT_EQ(PlayScene::getNearestDoorForSamuraiWhenFalling(samurai, right), MOVE_DIRECTION::RIGHT);
-    EXPECT_EQ(PlayScene::getNearestDoorDirection(psycho, nullptr), MOVE_DIRECTION::NONE);
+    EXPECT_EQ(PlayScene::findNearestDoorDirection(psycho, nullptr), MOVE_DIRECTION::NONE);
 }
 
 }  // namespace
@@ -420,8 +420,12 @@ TEST_F(PlaySceneTest, RoomsOfOneSizeThatNobodyIsInCanSwap) {
         RoomSprite* b = c.b < 0 ? nullptr : roomAt(c.b);
         EXPECT_EQ(scene->checkIsCanSwapRoom(roomAt(c.a), b), c.can) << c.a << " " << c.b;
     }
-    // The running man walks into room 1: it can no longer be swapped.
-    PlayScene::_listRunningMan.at(0)->setPosition(Vec2(6.5f * U, 22 * U + 44));
+    // The running man walks into room 1: while he waits unseen for the start he does not count; once
+    // he is seen the room can no longer be swapped.
+    RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+    runningMan->setPosition(Vec2(6.5f * U, 22 * U + 44));
+    EXPECT_FALSE(PlayScene::isRoomContainRunningCharacter(roomAt(1)));
+    runningMan->activateCharacter();
     EXPECT_TRUE(PlayScene::isRoomContainRunningCharacter(roomAt(1)));
     EXPECT_TRUE(scene->checkRoomContainCharacter(roomAt(1)));
     EXPECT_FALSE(scene->checkIsCanSwapRoom(roomAt(0), roomAt(1)));

@@ -140,16 +140,50 @@ const std::vector<Scenario>& scenarios() {
          {},
          0,
          nullptr,
-         {{60, swap(0, 1)}},
+         {{60, swap(1, 2)}},
          [](int frame) {
-             const std::string cells = PlayScene::_listCells.toText(22, 24, 2, 7);
+             const std::string cells = PlayScene::_listCells.toText(22, 24, 5, 10);
              if (frame < 60) {
-                 ASSERT_EQ(cells, "SSSSSS\nSSSDSS\nDFDFFD\n") << frame;
+                 ASSERT_EQ(cells, "SSSSSS\nDSSSSD\nFFDDFF\n") << frame;
              } else if (frame <= 88) {
                  ASSERT_EQ(cells, "------\n------\n------\n") << frame;
              } else {
-                 ASSERT_EQ(cells, "SSSSSS\nDSSSSS\nFFDDFD\n") << frame;
+                 ASSERT_EQ(cells, "SSSSSS\nSSDDSS\nDFFFFD\n") << frame;
              }
+         }},
+        {"level_1_swap_opens_the_way_to_the_key",
+         "level 1 with its second and third rooms swapped at 1 s: the running man passes the doors that now "
+         "pair, takes the stairs and reaches the key at about 12.5 s",
+         0,
+         1,
+         1200,
+         true,
+         "won",
+         746,
+         750,
+         {"won after"},
+         0,
+         nullptr,
+         {{60, swap(1, 2)}}},
+        {"level_1_untouched_keeps_the_man_in_the_first_room",
+         "level 1 left alone: the running man walks to and fro in the first room, whose right door faces a "
+         "floor cell, and never leaves it",
+         0,
+         1,
+         3600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             if (frame < 60) return;
+             const float x = PlayScene::_listRunningMan.at(0)->getPositionX();
+             ASSERT_GE(x, 1.0f * 73) << frame;
+             ASSERT_LE(x, 5.0f * 73 - 20) << frame;
          }},
         {"level_1_repeats",
          "level 1 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off",
