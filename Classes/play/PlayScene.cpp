@@ -38,6 +38,11 @@ engine::Vector<RunningSprite*> PlayScene::_listRunningMan;
 PlayScene* PlayScene::_owner = nullptr;
 
 namespace {
+// Dead, or in a fight: no rule moves it on.
+bool isBusy(const RunningSprite* c) {
+    return c->isDeath() || c->isAttacking() || c->isPlayingAttackAnimation();
+}
+
 std::function<void(PlayScene*, bool)>& endGameHook() {
     static std::function<void(PlayScene*, bool)> hook;
     return hook;
@@ -195,6 +200,39 @@ void PlayScene::generateRooms() {
 void PlayScene::fillCellListWithRoomInfo(RoomInfo* info, bool openLayout) {
     if (!_listCells.fillCellListWithRoomInfo(info, openLayout))
         engine::log("PlayScene::fillCellListWithRoomInfo: part of a room lies outside the grid");
+    // The room laid is the one whose record this is (none while it moves): a character parked in it
+    // while it moved (a teleport's) comes out now.
+    RoomSprite* room = nullptr;
+    for (size_t i = 0; i < _listRooms.size() && !room; ++i) {
+        if (_listRooms.at(i)->getRoomInfo() == info && !_listRooms.at(i)->isRoomMoving())
+            room = _listRooms.at(i);
+    }
+    if (room) {
+        if (auto* parked = dynamic_cast<RunningSprite*>(room->getUserObject())) {
+            parked->retain();
+            room->setUserObject(nullptr);
+            const Rect box = room->getBoundingBox();
+            const Vec2 centre(box.getMidX(), box.getMidY());
+            parked->setPosition(Vec2(
+                box.getMidX(), room->getHeightOfStair(centre) + parked->getBoundingBox().size.height / 2.0f));
+            parked->activateCharacter();
+            parked->continueRunning(findNearestDoorDirection(parked, room));
+            parked->release();
+        }
+    }
+    // A character standing in a door that led nowhere goes on as soon as a door is laid beside it.
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
+        RunningSprite* c = _listRunningCharacters.at(i);
+        if (!c->isPlayingStopAnimation() || isBusy(c)) continue;
+        const Size cell = getCellIndex(c->getPosition());
+        if (getCellType(cell) != CELL_TYPE::DOOR) continue;
+        for (const Size& next : getListAdjacentCell(cell)) {
+            if (getCellType(next) == CELL_TYPE::DOOR) {
+                c->continueRunning(MOVE_DIRECTION::NONE);
+                break;
+            }
+        }
+    }
 }
 
 void PlayScene::initObjectItems() {
@@ -853,9 +891,6 @@ void PlayScene::cancelSwapRoomAction() {
 namespace {
 bool isRoomCell(CELL_TYPE type) {
     return type != CELL_TYPE::NONE && type != CELL_TYPE::START && type != CELL_TYPE::GOAL;
-}
-bool isBusy(const RunningSprite* c) {
-    return c->isDeath() || c->isAttacking() || c->isPlayingAttackAnimation();
 }
 bool hasLadderFor(const RoomSprite* room, const RunningSprite* c) {
     return room && room->isLadderAvailable(c);

@@ -14,6 +14,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "frame/Random48.h"
 #include "game/PlayTestSupport.h"
 #include "level/RoomInfo.h"
 #include "play/PlayScene.h"
@@ -509,6 +510,40 @@ TEST_F(PlaySceneTest, ACharacterStartingOnAStaircaseStandsOnIt) {
     EXPECT_GT(stair, 22 * U);
     EXPECT_FLOAT_EQ(runningMan->getPosition().y, stair + runningMan->getBoundingBox().size.height / 2);
     EXPECT_EQ(PlayScene::_listCells.getCellType(22, 5), CELL_TYPE::FLOOR);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, ACharacterWaitingInADoorGoesOnWhenADoorIsLaidBesideIt) {
+    struct Case {
+        int framesBeforeTheLay;  // after his stop began
+        MOVE_DIRECTION expected;
+    } cases[] = {{0, MOVE_DIRECTION::RIGHT}, {40, MOVE_DIRECTION::LEFT}};
+    for (const Case& c : cases) {
+        engine::Vector<ObjectSprite*> objects;
+        objects.pushBack(man(30.0f, 660.0f));
+        PlayScene* scene =
+            run(PlayScene::createScene(level(11, {room(ROOM_TYPE::SQUARE_1, 22, 2)}, objects)));
+        ASSERT_NE(scene, nullptr);
+        runFrames(30);  // past the start fade: he runs
+        RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+        ASSERT_FALSE(runningMan->isFreeze());
+        // In the room's right door, facing a wall: he stops ("stop", not a turn, by the draws).
+        runningMan->setPosition(Vec2(4.5f * U, 22 * U + runningMan->getBoundingBox().size.height / 2));
+        runningMan->runningRight();
+        Random48::shared().script({0, 0});
+        runningMan->goBack(PlayScene::_listRooms.at(0));
+        ASSERT_TRUE(runningMan->isPlayingStopAnimation());
+        runFrames(c.framesBeforeTheLay);
+        // A room with a left door is laid right of him.
+        RoomInfo* info = RoomInfo::create(ROOM_TYPE::SQUARE_3, ROOM_COLOR::RED, 22, 5);
+        scene->fillCellListWithRoomInfo(info, false);
+        EXPECT_EQ(runningMan->getMoveDirection(), c.expected) << c.framesBeforeTheLay;
+        EXPECT_FALSE(runningMan->isPlayingStopAnimation());
+        ASSERT_TRUE(prepareDirector(true));
+    }
 }
 
 }  // namespace
