@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -184,6 +185,130 @@ const std::vector<Scenario>& scenarios() {
              const float x = PlayScene::_listRunningMan.at(0)->getPositionX();
              ASSERT_GE(x, 1.0f * 73) << frame;
              ASSERT_LE(x, 5.0f * 73 - 20) << frame;
+         }},
+        {"holes_in_pairs_are_dropped_through",
+         "a running man walking onto a floor hole over a ceiling hole drops through both, lands in the room "
+         "below and runs left out of its door to the key; once his feet have left the upper floor they never "
+         "stand on it again",
+         4,
+         0,
+         900,
+         true,
+         "won",
+         377,
+         381,
+         {"won after"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static bool fell = false;
+             if (frame == 0) fell = false;
+             const float feet = PlayScene::_listRunningMan.at(0)->getBottomPosition().y;
+             if (feet < 22 * 73 - 1) fell = true;
+             if (fell) {
+                 ASSERT_LT(feet, 22 * 73 - 1) << frame;
+             }
+         }},
+        {"a_monster_once_inside_never_walks_out_again",
+         "a psycho starting outside the building walks in through the left door; once inside it turns at "
+         "both "
+         "doors and its centre never again stands in the start columns",
+         5,
+         0,
+         1800,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             RunningSprite* psycho = PlayScene::_listRunningCharacters.at(0);
+             if (psycho->isEnterAnyRoom()) {
+                 ASSERT_GE(psycho->getPositionX(), 2 * 73) << frame;
+             }
+             if (frame == 1799) {
+                 ASSERT_TRUE(psycho->isEnterAnyRoom());
+             }
+         }},
+        {"the_running_man_never_walks_out_of_the_building",
+         "the running man starting outside walks in and then turns at the left door too",
+         6,
+         0,
+         1800,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+             if (runningMan->isEnterAnyRoom()) {
+                 ASSERT_GE(runningMan->getPositionX(), 2 * 73) << frame;
+             }
+             if (frame == 1799) {
+                 ASSERT_TRUE(runningMan->isEnterAnyRoom());
+             }
+         }},
+        {"a_monster_turns_one_step_before_the_key",
+         "a psycho walking through a door towards the key's cell turns back before it; its centre never "
+         "stands "
+         "in the key's cell",
+         7,
+         0,
+         1800,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             RunningSprite* psycho = PlayScene::_listRunningCharacters.at(0);
+             ASSERT_NE(PlayScene::getCellType(PlayScene::getCellIndex(psycho->getPosition())),
+                       CELL_TYPE::GOAL)
+                 << frame;
+         }},
+        {"the_running_man_walks_into_the_key",
+         "the running man alone walks through the same door into the key's cell and wins",
+         8,
+         0,
+         900,
+         true,
+         "won",
+         223,
+         227,
+         {"won after"}},
+        {"a_floor_hole_over_nothing_is_walked_over",
+         "a floor hole with no room below is walked over: the running man never drops out of the building",
+         9,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static float furthest = 0;
+             if (frame == 0) furthest = 0;
+             RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+             furthest = std::max(furthest, runningMan->getPositionX());
+             ASSERT_GE(runningMan->getBottomPosition().y, 22 * 73 - 0.5f) << frame;
+             if (frame == 899) {
+                 ASSERT_GT(furthest, 7 * 73) << "never passed the hole";
+             }
          }},
         {"level_1_repeats",
          "level 1 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off",
