@@ -547,3 +547,52 @@ TEST_F(PlaySceneTest, ACharacterWaitingInADoorGoesOnWhenADoorIsLaidBesideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, ALadderIsTakenOnlyWhenReachedAndUnlocked) {
+    struct Case {
+        float offset;  // the man's x minus the ladder's, in units; he runs right
+        bool locked;
+        bool handled;
+        bool climbs;
+    } cases[] = {
+        {-0.3f, false, true, false},   // ahead, within reach: he walks on towards it
+        {0.3f, false, false, false},   // behind him: refused
+        {-0.05f, false, true, true},   // at it: onto the ladder, which then locks for him
+        {-1.0f, false, false, false},  // out of reach
+        {-0.05f, true, false, false},  // locked for him
+    };
+    for (const Case& c : cases) {
+        engine::Vector<ObjectSprite*> objects;
+        objects.pushBack(ObjectSprite::create(engine::Point(180, 575), OBJECT_TYPE::LADDER, false, 0, 0, 0));
+        objects.pushBack(man(30.0f, 660.0f));
+        // SQUARE_4 "SHS/SSS/DFF": the ladder stands under its ceiling hole, in its middle column.
+        PlayScene* scene = PlayScene::create(level(12, {room(ROOM_TYPE::SQUARE_4, 19, 5)}, objects));
+        ASSERT_NE(scene, nullptr);
+        RoomSprite* ladderRoom = PlayScene::_listRooms.at(0);
+        ASSERT_TRUE(ladderRoom->isHaveLadder());
+        const float ladderX = ladderRoom->getLadderPositionX();
+        EXPECT_FLOAT_EQ(ladderX, 6.5f * U);
+        RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+        runningMan->activateCharacter();
+        runningMan->runningRight();
+        const float x = ladderX + c.offset * U;
+        runningMan->setPosition(Vec2(x, 19 * U + runningMan->getBoundingBox().size.height / 2));
+        if (c.locked) ladderRoom->lockLadder(runningMan);
+        EXPECT_EQ(scene->doClimLadder(runningMan, ladderRoom, true), c.handled) << c.offset;
+        EXPECT_EQ(runningMan->isClimbUp(), c.climbs) << c.offset;
+        if (c.climbs) {
+            EXPECT_FLOAT_EQ(runningMan->getPositionX(), ladderX);
+            EXPECT_EQ(ladderRoom->getLockLadderCounter(runningMan), 1);
+        } else if (c.handled) {
+            EXPECT_GT(runningMan->getPositionX(), x);  // one step on
+            EXPECT_LT(runningMan->getPositionX(), ladderX);
+        } else {
+            EXPECT_FLOAT_EQ(runningMan->getPositionX(), x);
+        }
+        engine::AutoreleasePool::getInstance()->drain();
+    }
+}
+
+}  // namespace
