@@ -165,7 +165,23 @@ const std::vector<Scenario>& scenarios() {
          {"won after"},
          0,
          nullptr,
-         {{60, swap(1, 2)}}},
+         {{60, swap(1, 2)}},
+         [](int frame) {
+             // On the staircases his feet follow the stair's profile, and he does climb them.
+             static float highest = 0;
+             if (frame == 0) highest = 0;
+             RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+             RoomSprite* room = PlayScene::findRoomByPosition(runningMan->getPosition());
+             if (room && !runningMan->isVerticalMoving() && !runningMan->isPlayingSpecialMove() &&
+                 room->isHaveStairAtPosX(runningMan->getPositionX())) {
+                 const float stair = room->getHeightOfStair(runningMan->getPosition());
+                 ASSERT_NEAR(runningMan->getBottomPosition().y, stair, 0.01f) << frame;
+                 highest = std::max(highest, stair - room->getPositionY());
+             }
+             if (frame == 740) {
+                 ASSERT_GE(highest, 73.0f) << "never up a staircase";  // one unit: floor to raised door
+             }
+         }},
         {"level_1_untouched_keeps_the_man_in_the_first_room",
          "level 1 left alone: the running man walks to and fro in the first room, whose right door faces a "
          "floor cell, and never leaves it",
