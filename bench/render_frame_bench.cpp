@@ -420,8 +420,10 @@ int main() {
         }
         straightRoomsTime = std::min(straightRoomsTime, seconds(start) / (kFrames / 3));
     }
-    std::printf("render frame, real rooms: 12 rooms with their items at tablet scale, %d frames each\n",
-                kFrames);
+    std::printf(
+        "render frame, real rooms: 12 rooms with their items at tablet scale, best of %d rounds of %d "
+        "frames each\n",
+        kRounds, kFrames / 3);
     std::printf(
         "render frame, real rooms: engine %.3f ms per frame (%zu draw calls), straight SDL %.3f ms per "
         "frame (%zu draw calls), ratio %.2f (at most 1.25)\n",
