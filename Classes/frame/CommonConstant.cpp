@@ -23,3 +23,4 @@ bool CommonConstant::isEndGame = false;
 bool CommonConstant::isDeadBack = false;
 bool CommonConstant::isSoundOn = true;
 bool CommonConstant::isMusicOn = true;
+engine::Layer* CommonConstant::currentSceneLayer = nullptr;

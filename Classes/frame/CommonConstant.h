@@ -7,6 +7,10 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 
+namespace engine {
+class Layer;
+}
+
 class CommonConstant {
 public:
     // Grid units. One unit is the side of a grid cell in points; the level map uses 30 pixels a unit.
@@ -104,6 +108,26 @@ public:
     static constexpr const char* STR_IS_RATED = "IS_RATED";
     static constexpr const char* STR_IS_FIRST_TIME = "isFirstTime";
     static constexpr const char* STR_TUTORIAL_TEMPLATE = "TUTORIAL_%i";
+
+    // ---- the screens around play ----------------------------------------------------------------
+    // The layer of the scene that entered last, base layer or not (pause, settings, loading, info and
+    // credits too); null at launch and once that layer is gone. Kept for diagnostics: nothing decides
+    // on it, GlobalConstant::curGameLayer is the one the event handlers compare with.
+    static engine::Layer* currentSceneLayer;
+    // Questions of the confirmation dialogs.
+    static constexpr const char* STR_RESTART_THIS_LEVEL = "Do you want to restart this level ?";
+    static constexpr const char* STR_RESET_ALL_PROGRESS =
+        "Do you want to reset progress to the first level ?";
+    // Analytics names; each is sent as "<name>_<level>".
+    static constexpr const char* STR_GAI_PLAYING_LEVEL_ID = "PLAYING_LEVEL_ID";
+    static constexpr const char* STR_GAI_BUTTON_RESTART = "RESTART";
+    static constexpr const char* STR_GAI_BUTTON_INFO = "INFO";
+    static constexpr const char* STR_GAI_BUTTON_NEXT_LEVEL = "NEXT_LEVEL";
+    static constexpr const char* STR_GAI_BUTTON_PREVIOUS_LEVEL = "PREVIOUS_LEVEL";
+    static constexpr const char* STR_GAI_YOU_DEAD = "YOU_DEAD";
+    static constexpr const char* STR_GAI_BUTTON_RATE = "RATE";
+    static constexpr const char* STR_GAI_BUTTON_SHARE = "SHARE";
+    static constexpr const char* STR_GAI_BUTTON_RESET_ALL = "RESET_ALL";
 
     // Music.
     static constexpr const char* SOUND_MENU_BACKGROUND = "bg_menu.mp3";

@@ -404,13 +404,17 @@ def building(ctx, w, h, U, lw, colours, y0, alpha=1.0):
         x += size
 
 
-def stars(ctx, w, h, U, count, seed):
+def stars(ctx, w, h, U, count, seed, clear_top=0.0):
+    """Stars in the upper sky; with clear_top, none in the middle of the band above that share of
+    the height, where a screen writes its title."""
     v = seed
     for i in range(count):
         v = (v * 1103515245 + 12345) & 0x7FFFFFFF
         x = (v % 10000) / 10000.0 * w
         v = (v * 1103515245 + 12345) & 0x7FFFFFFF
         y = (v % 10000) / 10000.0 * h * 0.6
+        if y < clear_top * h and abs(x - w / 2) < 0.42 * w:
+            continue
         circle(ctx, x, y, U * (0.03 + 0.03 * (i % 3)))
         paint(ctx, rgb("paper", 0.7), 0)
 
@@ -444,15 +448,22 @@ def motif_pause(ctx, w, h, U, lw):
 
 
 def motif_complete(ctx, w, h, U, lw):
-    building(ctx, w, h, U, lw, ("gold", "blue", "teal"), h * 0.72 + 0.1 * U, 0.35)
-    stars(ctx, w, h, U, 30, 11)
+    # Two rooms flank the screen's column of buttons, which stands free in the middle, and the sky
+    # keeps its stars off the title and the word of thanks.
+    y0 = h * 0.72 + 0.1 * U
+    size = 3 * U
+    for colour, left in (("gold", w / 2 - 2 * size), ("teal", w / 2 + size)):
+        rrect(ctx, left + 0.1 * U, y0 - size + 0.1 * U, size - 0.2 * U, size - 0.2 * U, 0.15 * U)
+        paint(ctx, rgb(colour, 0.35), lw)
+    stars(ctx, w, h, U, 30, 11, clear_top=0.32)
 
 
 def motif_failed(up):
     def motif(ctx, w, h, U, lw):
         building(ctx, w, h, U, lw, ("red", "grey", "red"), h * 0.72 + 0.1 * U, 0.3)
-        # A fallen hero lying on the floor, face up or face down.
-        cx, cy = w / 2, h * 0.72 - 0.25 * U
+        # A fallen hero lying on the floor in front of the building, face up or face down: below the
+        # screen's buttons, which stand over the rooms, so no text ever covers him.
+        cx, cy = w / 2, h * 0.72 + 0.6 * U
         # Light fills on the dark floor, so the figure reads at a glance.
         for dy in (-0.12, 0.12):
             rrect(ctx, cx - 1.5 * U, cy + (dy - 0.09) * U, 0.75 * U, 0.18 * U, 0.09 * U)
@@ -705,7 +716,8 @@ def drawing_for(name):
         "button_accept.png": button("accept"),
         "button_close.png": button("close"),
         "button_home.png": button("home"),
-        "message_area.png": panel("paper", 0.5),
+        # The dialogs' texts are white, like every text of the game: a dark box keeps them readable.
+        "message_area.png": panel("dusk", 0.5),
         "popup_message_bg.png": panel("paper", 0.35),
         "btn_yes.png": wide_button("green"),
         "btn_no.png": wide_button("grey"),

@@ -1,0 +1,46 @@
+#include "screens/LoadingScene.h"
+
+#include "engine/render/Label.h"
+#include "frame/CommonConstant.h"
+#include "screens/SceneFlow.h"
+#include "screens/ScreenWidgets.h"
+
+engine::Scene* LoadingScene::createScene(int level) {
+    engine::Scene* scene = engine::Scene::create();
+    if (LoadingScene* layer = create(level)) scene->addChild(layer);
+    return scene;
+}
+
+LoadingScene* LoadingScene::create(int level) {
+    auto* layer = new LoadingScene();
+    if (layer->initWithLevel(level)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+LoadingScene::~LoadingScene() {
+    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+}
+
+bool LoadingScene::initWithLevel(int level) {
+    if (!Layer::init()) return false;
+    _level = level;
+    _label = ScreenWidgets::addLoadingLabel(this, LABEL_FADE_SECONDS);
+    return true;
+}
+
+void LoadingScene::onEnter() {
+    Layer::onEnter();
+    CommonConstant::currentSceneLayer = this;
+}
+
+void LoadingScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    if (!_firstEntryPending) return;
+    _firstEntryPending = false;
+    ScreenWidgets::stopAllSounds();
+    SceneFlow::toPlay(_level);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The one place where the game changes scenes: to the menu, into a level through the loading screen,
+// to the level-passed and level-failed screens, and the overlays pushed over a screen and popped.
+// Every screen around play and the play scene go through it, so the rule of the scene stack lives
+// here alone: a screen that replaces the running one also ends every screen covered by it. Going
+// home from the pause screen, or resetting the progress from the settings over the pause or failed
+// screen, therefore leaves the menu alone on the stack, and no covered play scene lives on to hear
+// the platform's events.
+//
+// Levels are checked before any screen is built for them: a level outside 1 to
+// LevelData::getMaxLevel() (or, in the developer build, not in the level map) is refused with a log
+// line. The play scene is made by a factory that the play field installs; until one is installed, or
+// when it cannot build a level, the loading screen logs and goes to the menu instead of hanging.
+//
+// Every function only asks the Director; the change takes effect at the frame's switch point.
+
+#include <functional>
+
+namespace engine {
+class Scene;
+}
+
+class GameSettings;
+
+class SceneFlow {
+public:
+    // A change without a fade (the scene is simply replaced or pushed).
+    static constexpr float NO_TRANSITION = -1.0f;
+
+    // Makes the play scene of a level, or null when it cannot.
+    using PlaySceneFactory = std::function<engine::Scene*(int level)>;
+    static void setPlaySceneFactory(PlaySceneFactory factory);
+    static bool hasPlaySceneFactory();
+
+    // ---- replacing the running scene (every covered scene ends with it) --------------------------
+    // The menu, with a fade through black of `fadeSeconds` (0: the fade ends on the next frame).
+    static void toMenu(float fadeSeconds);
+    // The loading screen of `level`, without a fade. The loading screen checks the level: one that
+    // cannot be played leads on to the menu.
+    static void toLoading(int level);
+    // The play scene of `level`, without a fade; the loading screen's end and the menu's swap. A level
+    // that cannot be played leads to the menu instead (logged); false then.
+    static bool toPlay(int level);
+    // The level-passed or level-failed screen of `level`. False (logged, nothing changes) for a level
+    // outside the game.
+    static bool showPassed(int level, float fadeSeconds);
+    static bool showFailed(int level, float fadeSeconds);
+
+    // ---- overlays ----------------------------------------------------------------------------------
+    // `scene` over the running one, which stays alive underneath.
+    static void push(engine::Scene* scene, float fadeSeconds);
+    // Back to the scene below.
+    static void pop();
+
+    // ---- levels ------------------------------------------------------------------------------------
+    // 1 to LevelData::getMaxLevel().
+    static bool isLevelInGame(int level);
+    // A level the game can build: in the game and, in the developer build, a level of the level map.
+    // The built-in table is asked by the play field's factory itself.
+    static bool hasLevelRecord(int level);
+    // The level "Next Level" leads to: level + 1; in the developer build the level map's next level,
+    // or level + 1 past its last.
+    static int getNextLevel(int level);
+
+    // The remote game settings, or the defaults while none are installed.
+    static const GameSettings& getGameSettings();
+
+private:
+    static void replace(engine::Scene* scene, float fadeSeconds);
+};

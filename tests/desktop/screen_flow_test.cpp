@@ -1,0 +1,373 @@
+// The ways between the screens, as a player goes them: the game launched on the desktop host with its
+// real files in a data dir of its own, scenes changed only through SceneFlow and the screens' own
+// buttons, checked by the class of the running screen and the number of scenes on the stack. A level
+// stands in for the play scene: a scene layer that knows its level.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/EngineTestSupport.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/base/Application.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/event/EventListener.h"
+#include "engine/render/Label.h"
+#include "engine/scene/Director.h"
+#include "frame/AppDelegate.h"
+#include "frame/CommonConstant.h"
+#include "frame/CommonFunction.h"
+#include "frame/GameBaseLayer.h"
+#include "frame/GameUtils.h"
+#include "frame/GlobalConstant.h"
+#include "frame/NativeHelper.h"
+#include "game/ScreenTestSupport.h"
+#include "level/LevelData.h"
+#include "level/LevelInfo1.h"
+#include "platform/desktop/DesktopHost.h"
+#include "screens/LevelFailedScene.h"
+#include "screens/LevelPassedScene.h"
+#include "screens/LoadingScene.h"
+#include "screens/MenuScene.h"
+#include "screens/PauseScene.h"
+#include "screens/QDMessageBoxLayer.h"
+#include "screens/SceneFlow.h"
+#include "screens/ScreenButtons.h"
+#include "screens/ScreenWidgets.h"
+#include "screens/SettingScene.h"
+#include "services/GameProgress.h"
+
+namespace fs = std::filesystem;
+using screentest::runBlink;
+using screentest::runningLayer;
+using screentest::runSeconds;
+using screentest::sceneCount;
+using screentest::tapButton;
+
+namespace {
+
+// Where a level is played until the play scene exists: it counts how many of it live.
+class LevelStandIn : public GameBaseLayer {
+public:
+    static engine::Scene* createScene(int level) {
+        auto* layer = new LevelStandIn(level);
+        if (!layer->init()) {
+            delete layer;
+            return nullptr;
+        }
+        layer->autorelease();
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(layer);
+        return scene;
+    }
+    ~LevelStandIn() override { --alive; }
+    int level() const { return _level; }
+    static int alive;
+
+private:
+    explicit LevelStandIn(int level) : _level(level) { ++alive; }
+    int _level;
+};
+int LevelStandIn::alive = 0;
+
+class ScreenFlowTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::FileUtils::getInstance()->setResourceRoot(QUORRIDOR_RESOURCES_DIR);
+        std::string pattern = (fs::temp_directory_path() / "quorridor-flow-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        dataDir = pattern;
+        engine::FileUtils::getInstance()->setWritablePath(dataDir);
+        mapFile = LevelInfo1::getMapFile();
+        auto audio = std::make_unique<engine::SilentAudioBackend>();
+        silent = audio.get();
+        engine::AudioEngine::getInstance()->setBackend(std::move(audio));
+        // The play field's factory, as it will be: a level the game can build is played.
+        SceneFlow::setPlaySceneFactory([](int level) -> engine::Scene* {
+            if (CommonConstant::isTestVersion)
+                return LevelInfo1::create(level) ? LevelStandIn::createScene(level) : nullptr;
+            LevelData table;
+            return table.getLevelInfo(level) ? LevelStandIn::createScene(level) : nullptr;
+        });
+    }
+    void TearDown() override {
+        quit();
+        SceneFlow::setPlaySceneFactory(nullptr);
+        engine::AudioEngine::getInstance()->setBackend(nullptr);
+        engine::Application::launchOptions() = engine::LaunchOptions();
+        CommonConstant::isTestVersion = false;
+        LevelInfo1::setMapFile(mapFile);
+        engine::FileUtils::getInstance()->setWritablePath("");
+        EngineTest::TearDown();
+        fs::remove_all(dataDir);
+        EXPECT_EQ(LevelStandIn::alive, 0);
+    }
+
+    // A start of the game on a tablet: the host on the data dir, the launch handler, the menu in,
+    // the stored progress answered.
+    void launch() {
+        engine::Director::getInstance()->setFrameSize(engine::Size(1024, 768));
+        host = std::make_unique<desktop::DesktopHost>(dataDir);
+        host->install();
+        AppDelegate app([] { return MenuScene::createScene(); });
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        runFrames(3);
+        ASSERT_NE(runningLayer<MenuScene>(), nullptr);
+    }
+    // The end of the process: nothing of it stays but the data dir.
+    void quit() {
+        engine::Director::getInstance()->reset();
+        runFrames(1);
+        if (host) host->uninstall();
+        host.reset();
+        NativeHelper::setBackend(nullptr);
+        CommonFunction::reset();
+        GameBaseLayer::resetSharedState();
+        MenuScene::resetRunState();
+        engine::UserDefault::destroyInstance();
+        GlobalConstant::curGameLayer = nullptr;
+        CommonConstant::currentLevel = 0;
+        CommonConstant::currentSceneLayer = nullptr;
+    }
+    void restart() {
+        quit();
+        launch();
+    }
+
+    // `level` played: its stand-in alone on the stack.
+    void play(int level) {
+        ASSERT_TRUE(SceneFlow::toPlay(level));
+        runFrames(2);
+        ASSERT_NE(runningLayer<LevelStandIn>(), nullptr);
+        ASSERT_EQ(runningLayer<LevelStandIn>()->level(), level);
+    }
+    // The pause screen pushed as the play field pushes it.
+    PauseScene* pause() {
+        SceneFlow::push(PauseScene::createScene(), 0.2f);
+        runSeconds(0.2f);
+        return runningLayer<PauseScene>();
+    }
+    // Taps the dialog's "YES" and lets its answer run.
+    static void agree(engine::Node* screen) {
+        auto* question = dynamic_cast<QDMessageBoxLayer*>(screen->getChildByTag(ScreenWidgets::TAG_QUESTION));
+        ASSERT_NE(question, nullptr);
+        tapButton(question->getOkLabel());
+        runBlink();
+    }
+    int storedLevel() const {
+        std::string text;
+        if (!engine::FileUtils::readFile(host->gameDataPath(CommonConstant::STR_KEY_CURRENT_LEVEL), text))
+            return 0;
+        const std::vector<std::string> saved = GameProgress::getDecryptedJsonValue(text);
+        return saved.size() == 2 ? int(GameUtils::convertStringToUInt(saved[1])) : 0;
+    }
+
+    std::string dataDir;
+    std::string mapFile;
+    std::unique_ptr<desktop::DesktopHost> host;
+    engine::SilentAudioBackend* silent = nullptr;
+};
+
+TEST_F(ScreenFlowTest, NextLevelFromThePassedScreenLoadsTheMapsNextLevelAndPastItsLastGoesHome) {
+    engine::Application::launchOptions().testVersion = true;
+    engine::Application::launchOptions().levelMapFile = enginetest::fixture("levels/two_levels.tmx");
+    launch();
+    ASSERT_TRUE(CommonConstant::isTestVersion);
+    ASSERT_TRUE(SceneFlow::showPassed(1, 0.5f));
+    runSeconds(0.5f);
+    auto* passed = runningLayer<LevelPassedScene>();
+    ASSERT_NE(passed, nullptr);
+    EXPECT_EQ(passed->getNextButton()->getString(), "Next Level");
+    engine::AudioEngine::getInstance()->playEffect("btn_click.mp3", true);
+    tapButton(passed->getNextButton());
+    EXPECT_FALSE(passed->getButtons().getListener()->isEnabled()) << "the screen is being left";
+    // The blink, the curtain's fade, and on the next frame the loading screen, for one frame.
+    int frames = 0;
+    while (runningLayer<LevelPassedScene>() == passed && frames < 60) {
+        runFrames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, (0.4f + ScreenWidgets::LOADING_EFFECT_SECONDS) * 60.0f, 3.0f);
+    auto* loading = runningLayer<LoadingScene>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->getLevel(), 2);
+    EXPECT_EQ(sceneCount(), 1u);
+    EXPECT_TRUE(silent->getLiveEffects().empty()) << "a level starts without the sounds of the screen before";
+    EXPECT_FALSE(silent->isMusicPlaying());
+    runFrames(1);
+    ASSERT_NE(runningLayer<LevelStandIn>(), nullptr);
+    EXPECT_EQ(runningLayer<LevelStandIn>()->level(), 2);
+    EXPECT_EQ(sceneCount(), 1u);
+
+    // Level 2 is the map's last: the next one has no record, and the loading screen goes home.
+    engine::LogCapture logs;
+    ASSERT_TRUE(SceneFlow::showPassed(2, 0.5f));
+    runSeconds(0.5f);
+    tapButton(runningLayer<LevelPassedScene>()->getNextButton());
+    runBlink();
+    runSeconds(ScreenWidgets::LOADING_EFFECT_SECONDS);
+    runFrames(2);
+    EXPECT_NE(runningLayer<MenuScene>(), nullptr);
+    EXPECT_EQ(sceneCount(), 1u);
+    EXPECT_TRUE(logs.contains("SceneFlow: level 3 has no record; back to the menu"));
+}
+
+TEST_F(ScreenFlowTest, RetryFromTheFailedScreenPlaysTheSameLevelAgain) {
+    launch();
+    play(1);
+    ASSERT_TRUE(SceneFlow::showFailed(1, 0.2f));
+    runSeconds(0.2f);
+    auto* failed = runningLayer<LevelFailedScene>();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(LevelStandIn::alive, 0) << "the level under it has ended";
+    tapButton(failed->getRetryButton());
+    runBlink();
+    ASSERT_NE(failed->getChildByTag(LevelFailedScene::TAG_LOADING_CURTAIN), nullptr) << "the loading curtain";
+    runSeconds(ScreenWidgets::LOADING_EFFECT_SECONDS);
+    runFrames(1);
+    ASSERT_NE(runningLayer<LevelStandIn>(), nullptr);
+    EXPECT_EQ(runningLayer<LevelStandIn>()->level(), 1);
+    EXPECT_EQ(sceneCount(), 1u);
+}
+
+TEST_F(ScreenFlowTest, ResumeGoesBackToTheLevelAndThePauseScreenWorksAgain) {
+    launch();
+    play(1);
+    LevelStandIn* level = runningLayer<LevelStandIn>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        PauseScene* paused = pause();
+        ASSERT_NE(paused, nullptr);
+        EXPECT_EQ(sceneCount(), 2u);
+        EXPECT_EQ(GlobalConstant::curGameLayer, nullptr) << "the covered level is not on screen";
+        if (round == 1) {
+            // The settings over the pause screen, and back.
+            tapButton(paused->getSettingButton());
+            runBlink();
+            runSeconds(0.2f);
+            auto* setting = runningLayer<SettingScene>();
+            ASSERT_NE(setting, nullptr);
+            EXPECT_EQ(setting->getOpener(), SETTING_OPENER::PAUSE);
+            EXPECT_EQ(sceneCount(), 3u);
+            tapButton(setting->getAcceptButton());
+            runBlink();
+            ASSERT_EQ(runningLayer<PauseScene>(), paused);
+        }
+        tapButton(paused->getResumeButton());
+        runBlink();
+        EXPECT_EQ(runningLayer<LevelStandIn>(), level);
+        EXPECT_EQ(sceneCount(), 1u);
+        EXPECT_EQ(GlobalConstant::curGameLayer, level);
+    }
+}
+
+TEST_F(ScreenFlowTest, HomeFromPauseOrFailedAndAResetFromTheirSettingsLeaveOnlyTheMenu) {
+    launch();
+    play(1);
+    PauseScene* paused = pause();
+    tapButton(paused->getHomeButton());
+    runBlink();
+    EXPECT_EQ(runningLayer<PauseScene>(), paused) << "first the question";
+    agree(paused);
+    runSeconds(0.2f);
+    EXPECT_NE(runningLayer<MenuScene>(), nullptr);
+    EXPECT_EQ(sceneCount(), 1u);
+    runFrames(1);
+    EXPECT_EQ(LevelStandIn::alive, 0) << "the covered level ended with the pause screen";
+    // A late answer of the platform finds no level to pass.
+    CommonFunction::SendBroadCastGameEvent(GAME_EVENT_ID::CLOSE_REWARD_WATCH_VIDEO);
+    runFrames(2);
+    EXPECT_NE(runningLayer<MenuScene>(), nullptr);
+    EXPECT_EQ(sceneCount(), 1u);
+
+    ASSERT_TRUE(SceneFlow::showFailed(3, 0.2f));
+    runSeconds(0.2f);
+    tapButton(runningLayer<LevelFailedScene>()->getHomeButton());
+    runBlink();
+    runFrames(2);
+    EXPECT_NE(runningLayer<MenuScene>(), nullptr);
+    EXPECT_EQ(sceneCount(), 1u);
+
+    ASSERT_TRUE(SceneFlow::showFailed(3, 0.2f));
+    runSeconds(0.2f);
+    tapButton(runningLayer<LevelFailedScene>()->getSettingButton());
+    runBlink();
+    runFrames(2);
+    auto* setting = runningLayer<SettingScene>();
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(setting->getOpener(), SETTING_OPENER::LEVEL_FAILED);
+    EXPECT_EQ(sceneCount(), 2u);
+    tapButton(setting->getResetButton());
+    runBlink();
+    agree(setting);
+    runSeconds(0.2f);
+    EXPECT_NE(runningLayer<MenuScene>(), nullptr);
+    EXPECT_EQ(sceneCount(), 1u) << "the failed screen under the settings ended too";
+}
+
+TEST_F(ScreenFlowTest, AResetFromTheMenusSettingsBringsTheTutorialsBackAndIsSaved) {
+    launch();
+    EXPECT_EQ(CommonConstant::currentLevel, 1) << "a first start";
+    CommonConstant::currentLevel = 40;
+    GameUtils::saveData();
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    for (int level : {1, 2, 4, 32, 38})
+        store->setBoolForKey(GameUtils::format("TUTORIAL_%i", level), true);
+    runFrames(1);
+    ASSERT_EQ(storedLevel(), 40);
+
+    SceneFlow::push(SettingScene::createScene(SETTING_OPENER::MENU), 0.5f);
+    runSeconds(0.5f);
+    auto* setting = runningLayer<SettingScene>();
+    ASSERT_NE(setting, nullptr);
+    tapButton(setting->getResetButton());
+    runBlink();
+    agree(setting);
+    runFrames(2);
+    EXPECT_EQ(runningLayer<SettingScene>(), setting) << "opened from the menu, the settings stay";
+    EXPECT_EQ(sceneCount(), 2u);
+    EXPECT_EQ(CommonConstant::currentLevel, 1);
+    EXPECT_EQ(storedLevel(), 1);
+    tapButton(setting->getAcceptButton());
+    runBlink();
+    EXPECT_NE(runningLayer<MenuScene>(), nullptr);
+
+    restart();
+    EXPECT_EQ(CommonConstant::currentLevel, 1);
+    for (int level : {1, 2, 4, 32, 38})
+        EXPECT_FALSE(
+            engine::UserDefault::getInstance()->getBoolForKey(GameUtils::format("TUTORIAL_%i", level), true))
+            << "the tutorial of level " << level << " shows again";
+}
+
+TEST_F(ScreenFlowTest, MusicAndSoundSwitchesSurviveARestart) {
+    launch();
+    EXPECT_TRUE(silent->isMusicPlaying()) << "the menu's music on a first start";
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "switched on again" : "switched off");
+        SceneFlow::push(SettingScene::createScene(SETTING_OPENER::MENU), 0.5f);
+        runSeconds(0.5f);
+        auto* setting = runningLayer<SettingScene>();
+        ASSERT_NE(setting, nullptr);
+        tapButton(setting->getMusicButton());
+        tapButton(setting->getSoundButton());
+        runBlink();
+        tapButton(setting->getAcceptButton());
+        runBlink();
+        EXPECT_NE(runningLayer<MenuScene>(), nullptr);
+
+        restart();
+        EXPECT_EQ(CommonConstant::isMusicOn, on);
+        EXPECT_EQ(CommonConstant::isSoundOn, on);
+        EXPECT_EQ(silent->isMusicPlaying(), on) << "the menu plays music only when it is on";
+    }
+}
+
+}  // namespace
