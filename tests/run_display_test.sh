@@ -8,8 +8,8 @@ set -euo pipefail
 # so it does with the GL dispatch libraries, which keep what they learnt of each display.
 keep=""
 for lib in dri/swrast_dri.so libGL.so.1 libGLX.so.0 libGLdispatch.so.0 libGLX_mesa.so.0 libX11.so.6 \
-           libX11-xcb.so.1 libxcb.so.1 libXext.so.6 libXcursor.so.1 libXi.so.6 libXrandr.so.2 libXss.so.1 libXfixes.so.3 libXinerama.so.1 \
-           libXxf86vm.so.1 libxkbcommon.so.0; do
+           libX11-xcb.so.1 libxcb.so.1 libXext.so.6 libXcursor.so.1 libXi.so.6 libXrandr.so.2 \
+           libXss.so.1 libXfixes.so.3 libXinerama.so.1 libXxf86vm.so.1 libxkbcommon.so.0; do
     for path in /usr/lib/*/"$lib" /usr/lib/"$lib"; do
         if [ -f "$path" ]; then
             keep="${keep:+$keep:}$path"
