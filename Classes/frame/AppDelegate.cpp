@@ -86,7 +86,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                                       : CommonConstant::UNIT_SIZE_IPHONE);
     log("CommonConstant::scaleFactor = %f", CommonConstant::scaleFactor);
 
-            // Every way into a level (the loading screen, the screens' retry and next level) builds its play
+    // Every way into a level (the loading screen, the screens' retry and next level) builds its play
     // scene here, unless the front end brought its own.
     if (!SceneFlow::hasPlaySceneFactory())
         SceneFlow::setPlaySceneFactory([](int level) { return PlayScene::createScene(level); });
