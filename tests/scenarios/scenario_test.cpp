@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -324,6 +325,39 @@ const std::vector<Scenario>& scenarios() {
              ASSERT_GE(runningMan->getBottomPosition().y, 22 * 73 - 0.5f) << frame;
              if (frame == 899) {
                  ASSERT_GT(furthest, 7 * 73) << "never passed the hole";
+             }
+         }},
+        {"a_raised_door_over_a_drop_is_jumped_from",
+         "the running man climbs a staircase to a raised door, passes into the next room's raised door, "
+         "jumps "
+         "from it in a curve, lands on that room's floor (not below it) and runs on to the right",
+         10,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {"nhan vat di chuyen ngang cua thong Horizontal nhay xuong"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static bool jumped = false;
+             static bool landed = false;
+             if (frame == 0) jumped = landed = false;
+             RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+             if (runningMan->getActionByTag(RunningSprite::TAG_JUMP_FROM_MIDDLE_ROOM)) jumped = true;
+             const float feet = runningMan->getBottomPosition().y;
+             if (runningMan->isEnterAnyRoom()) {
+                 ASSERT_GE(feet, 22 * 73 - 0.5f) << frame;
+             }
+             if (jumped && runningMan->getPositionX() > 5 * 73 && std::fabs(feet - 22 * 73) < 0.5f &&
+                 runningMan->isRunningRight())
+                 landed = true;
+             if (frame == 899) {
+                 ASSERT_TRUE(jumped) << "no jump from the raised door";
+                 ASSERT_TRUE(landed) << "no landing on the next room's floor, running right";
              }
          }},
         {"level_1_repeats",
