@@ -11,6 +11,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
+#include "engine/event/EventListener.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -484,6 +485,7 @@ void PlayScene::draw(engine::Renderer* renderer, const engine::AffineTransform& 
 }
 
 void PlayScene::playEffectStartGame() {
+    createTouchListener();
     Size visible = engine::Director::getInstance()->getVisibleSize();
     _startCurtain = GraySprite::create(visible.width, visible.height, 255);
     if (!_startCurtain) {
@@ -651,6 +653,8 @@ void PlayScene::playEndGameEffect(bool won) {
     _isLeavingScene = true;
     // A room held by the player is let go: nothing moves any more.
     cancelSwapRoomAction();
+    if (_touchListener) _touchListener->setEnabled(false);
+    _isTouching = false;
     engine::Application::runReport().level = _levelInfo->getLevel();
     engine::Application::runReport().outcome = won ? "won" : "lost";
     engine::log("PlayScene::playEndGameEffect: level %d %s after %.3f s", _levelInfo->getLevel(),
@@ -870,7 +874,7 @@ void PlayScene::swapRoom(RoomSprite* a, RoomSprite* b) {
 void PlayScene::cancelSwapRoomAction() {
     if (!_selectedRoom) return;
     // A held turning room is let go first, so that it and the rooms it pushes settle and open again.
-    if (_selectedRoom->isRotateRoom()) _selectedRoom->setTouchEnd(Vec2::ZERO);
+    if (_selectedRoom->isRotateRoom()) endRoomTurn(Vec2::ZERO);
     _selectedRoom->setRoomState(ROOM_STATE::NORMAL);
     _selectedRoom = nullptr;
     if (_dragCopy) {

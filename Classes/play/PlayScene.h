@@ -29,9 +29,12 @@ struct Event;
 }  // namespace skeleton
 namespace engine {
 class DrawNode;
+class Event;
+class EventListenerTouchOneByOne;
 class Layer;
 class Node;
 class Scene;
+class Touch;
 }  // namespace engine
 class GraySprite;
 class LevelInfo;
@@ -256,4 +259,65 @@ private:
     RoomSprite* _selectedRoom = nullptr;
     RoomSprite* _dragCopy = nullptr;
     RoomSprite* _swapTargetRoom = nullptr;
+
+public:
+    // ---- the player's touches (PlayTouch.cpp) ----------------------------------------------------
+    // One finger plays: a fixed room is dragged as a translucent copy and dropped on a room of its size
+    // to swap the two; a turning room is turned in place by the finger. A second finger while one is
+    // down changes nothing. Points are in map-layer points unless said otherwise.
+    static constexpr int Z_ORDER_DRAG_COPY = 11;
+    static constexpr float TURN_ARC_DEGREES = 5.0f;  // the longest arc a turn moves in one step
+
+    // The one-touch listener of the rooms, swallowing its touches; made once.
+    void createTouchListener();
+    engine::EventListenerTouchOneByOne* getTouchListener() const { return _touchListener; }
+    bool onRoomTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onRoomTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onRoomTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onRoomTouchCancelled(engine::Touch* touch, engine::Event* event);
+    void processTouchBegin(const engine::Vec2& point);
+    void processTouchMove(const engine::Vec2& point);
+    void processTouchEnd(const engine::Vec2& point);
+    void processTouchCancel(const engine::Vec2& point);
+    bool isTouching() const { return _isTouching; }
+    RoomSprite* getDragCopy() const { return _dragCopy; }
+
+    // The room a finger lands on: the room of the cell, none while it moves.
+    RoomSprite* getTouchNode(const engine::Vec2& point);
+    // The first room, moving ones too, whose drop rectangle (its box less 10 % a side) holds the point.
+    static RoomSprite* getRoomByPositionWithAcceptMovingRect(const engine::Vec2& point);
+    // For a rectangular turning room: the pairs of 3 x 3 rooms beside its long sides (below and above
+    // a lying room, left and right of a standing one) that its swing may push; the room itself checks
+    // that a pair is aligned with it.
+    static engine::Vector<RoomSprite*> getListRoomCanSwapWithRotate180Room(RoomSprite* room);
+    // Why `room` cannot be taken by a finger now, or null when it can.
+    const char* whyRoomCannotBePicked(RoomSprite* room) const;
+
+    // The one way a room is turned, as a gesture over frames: begin takes the room at a point (a
+    // rectangular room learns the rooms it may push), each step moves the finger, in arcs of at most
+    // TURN_ARC_DEGREES about the pivot so that the pushed rooms follow every part of the swing, and end
+    // lets go (the room snaps to a quarter turn and opens its cells). Touches, replays, the tutorial's
+    // hand and tests all turn rooms through it.
+    bool beginRoomTurn(RoomSprite* room, const engine::Vec2& point);
+    void stepRoomTurn(const engine::Vec2& point);
+    void endRoomTurn(const engine::Vec2& point);
+    RoomSprite* getTurningRoom() const { return _turningRoom; }
+
+    // While a tutorial plays only its rooms may be used.
+    bool isTutorialPlaying() const { return _isTutorialPlaying; }
+    void setTutorialRooms(bool playing, const engine::Vector<RoomSprite*>& rooms);
+
+private:
+    bool isTutorialRoom(RoomSprite* room) const;
+    int roomIndex(const RoomSprite* room) const;
+    void placeDragCopy(const engine::Vec2& point);
+    engine::Vec2 toMapLayer(const engine::Touch* touch) const;
+    engine::Vec2 toRoomSpace(RoomSprite* room, const engine::Vec2& point) const;
+
+    engine::EventListenerTouchOneByOne* _touchListener = nullptr;  // owned by the dispatcher
+    bool _isTouching = false;
+    RoomSprite* _turningRoom = nullptr;
+    engine::Vec2 _turnLastPoint;  // map-layer points
+    bool _isTutorialPlaying = false;
+    engine::Vector<RoomSprite*> _tutorialRooms;
 };
