@@ -318,6 +318,7 @@ private:
     bool _isTouching = false;
     RoomSprite* _turningRoom = nullptr;
     engine::Vec2 _turnLastPoint;  // map-layer points
+    float _turnStartAngle = 0.0f;
     bool _isTutorialPlaying = false;
     engine::Vector<RoomSprite*> _tutorialRooms;
 };

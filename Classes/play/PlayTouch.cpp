@@ -208,6 +208,7 @@ bool PlayScene::beginRoomTurn(RoomSprite* room, const Vec2& point) {
     if (room->isRectangularRotateRoom()) room->setListEffectedRoom(getListRoomCanSwapWithRotate180Room(room));
     _turningRoom = room;
     _turnLastPoint = point;
+    _turnStartAngle = room->getRotateAngle();
     room->setTouchBegin(toRoomSpace(room, point));
     return true;
 }
@@ -248,6 +249,14 @@ void PlayScene::endRoomTurn(const Vec2& point) {
     RoomSprite* room = _turningRoom;
     _turningRoom = nullptr;
     room->setTouchEnd(point);
+    const float turned = std::fmod(room->getRotateAngle() - _turnStartAngle, 360.0f);
+    if (std::fabs(turned) > 0.5f) {
+        engine::log("PlayScene: room %d turned from %.0f to %.0f degrees", roomIndex(room), _turnStartAngle,
+                    room->getRotateAngle());
+    } else {
+        engine::log("PlayScene: room %d swings back to %.0f degrees", roomIndex(room),
+                    room->getRotateAngle());
+    }
 }
 
 // ---- the tutorial's rooms -------------------------------------------------------------------------------
