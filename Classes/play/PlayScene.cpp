@@ -15,6 +15,7 @@
 #include "engine/render/DrawNode.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "frame/CommonConstant.h"
 #include "frame/GameUtils.h"
@@ -486,6 +487,7 @@ void PlayScene::draw(engine::Renderer* renderer, const engine::AffineTransform& 
 
 void PlayScene::playEffectStartGame() {
     createTouchListener();
+    createMenuSystemGUI();
     Size visible = engine::Director::getInstance()->getVisibleSize();
     _startCurtain = GraySprite::create(visible.width, visible.height, 255);
     if (!_startCurtain) {
@@ -655,6 +657,7 @@ void PlayScene::playEndGameEffect(bool won) {
     cancelSwapRoomAction();
     if (_touchListener) _touchListener->setEnabled(false);
     _isTouching = false;
+    if (_hudMenu) _hudMenu->setEnabled(false);
     engine::Application::runReport().level = _levelInfo->getLevel();
     engine::Application::runReport().outcome = won ? "won" : "lost";
     engine::log("PlayScene::playEndGameEffect: level %d %s after %.3f s", _levelInfo->getLevel(),

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "characters/CharacterHost.h"
@@ -31,7 +32,9 @@ namespace engine {
 class DrawNode;
 class Event;
 class EventListenerTouchOneByOne;
+class Label;
 class Layer;
+class Menu;
 class Node;
 class Scene;
 class Touch;
@@ -321,4 +324,84 @@ private:
     float _turnStartAngle = 0.0f;
     bool _isTutorialPlaying = false;
     engine::Vector<RoomSprite*> _tutorialRooms;
+
+public:
+    // ---- the level's outcome and the ways out of it (PlayNavigation.cpp) -------------------------
+    static constexpr int TAG_DIALOG = 998;
+    static constexpr int Z_ORDER_DIALOG = 20;
+    static constexpr int Z_ORDER_HUD_MENU = 2;
+    static constexpr int Z_ORDER_HUD_LABEL = 10;
+    static constexpr float PASSED_WAIT_TIME = 0.5f;   // after the closing fade of a won level
+    static constexpr float PASSED_FADE_TIME = 0.5f;   // the fade into the passed screen
+    static constexpr float FAILED_FADE_TIME = 0.2f;   // the fade into the failed screen
+    static constexpr float LEAVING_FADE_TIME = 1.0f;  // restart, next and previous
+    static constexpr float OVERLAY_FADE_TIME = 0.2f;  // pause and info
+
+    // The game's end hook (installed at launch): a won level is passed 0.5 s after its closing fade,
+    // a lost one goes to the failed screen at once.
+    static void closeLevel(PlayScene* scene, bool won);
+    // The heads-up display: "Level %i", the level's tip, and the pause, restart, info, previous and
+    // next buttons; made once.
+    void createMenuSystemGUI();
+    // The level is won (also at once after a rewarded skip): a first pass of the highest open level
+    // opens the next, marks the tutorial seen and reports the score; then the passed screen. Runs once.
+    void passLevel(float dt);
+    // The level is lost: the failed screen (or the developer switches' restart or next). Runs once.
+    void gameOver(float dt);
+    // Leaves this level for `level` behind a 1-s curtain and "Loading ..."; once per scene.
+    void playEndEffect(int level);
+    void startGotoLevel(int level);
+    void doRestartThisLevel();
+    // The buttons and the answers of their questions.
+    void buttonPauseClicked();
+    void buttonRestartClicked();
+    void buttonInfoClicked();
+    void buttonPreviousLevelClicked();
+    void buttonNextLevelClicked();
+    void buttonAgreeRestartClicked();
+    void buttonNotAgreeClicked();
+    void buttonAgreeNextLevelClicked();
+    void buttonAgreePreviousLevelClicked();
+    void buttonAgreeSkipThisLevel();
+    void buttonNotAgreeSkipThisLevel();
+    // What the platform answers; answers nobody asked for are logged and change nothing.
+    void onReadyShowInterstitial() override;
+    void onNotReadyShowInterstitial() override;
+    void onCloseInterstitial() override;
+    void onStartPlayingRewardedVideo() override;
+    void onReceivedRewardWatchVideo(const std::string& text) override;
+    void onCloseRewardWatchVideo() override;
+    void onFailToShowWatchVideo() override;
+    void sendGoogleAnalyticsLevelInfo();
+    void sendGoolgeAnalyticsButtonClicked(const std::string& name);
+    int getNextLevel() const;
+    int getPreviousLevel() const;
+
+    engine::Menu* getHudMenu() const { return _hudMenu; }
+    engine::Label* getLevelLabel() const { return _levelLabel; }
+    engine::Label* getLevelTipLabel() const { return _levelTipLabel; }
+    bool isLeavingScene() const { return _isLeavingScene; }
+    int getRewardAmount() const { return _rewardAmount; }
+    static int getRestartCounter() { return _restartCounter; }
+
+private:
+    // Shows a question over play; the engine and the sounds wait for the answer.
+    void askQuestion(const std::string& message, void (PlayScene::*agree)(), void (PlayScene::*refuse)(),
+                     const std::string& agreeTitle, bool tall);
+    // Play goes on after a question or a video.
+    void resumeAfterQuestion();
+    // The level's end is under way: buttons and answers change nothing more.
+    bool isClosing() const { return _isEndEffectStarted; }
+    // Stops play for good before a screen follows: the end flags, the referee, touches and buttons.
+    void stopPlayForOutcome(bool won);
+
+    static int _restartCounter;
+    engine::Menu* _hudMenu = nullptr;
+    engine::Label* _levelLabel = nullptr;
+    engine::Label* _levelTipLabel = nullptr;
+    int _rewardAmount = 0;
+    bool _isAskingInterstitial = false;
+    bool _isAskingReward = false;
+    bool _isOutcomeSent = false;
+    bool _isLeavingForLevel = false;
 };
