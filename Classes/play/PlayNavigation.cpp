@@ -40,15 +40,6 @@ int PlayScene::_restartCounter = 0;
 
 namespace {
 const engine::Color3B kPressedTint(166, 166, 166);
-const int kTutorialLevels[] = {1, 2, 4, 32, 38};
-
-bool isTutorialLevel(int level) {
-    for (int tutorial : kTutorialLevels) {
-        if (tutorial == level) return true;
-    }
-    return false;
-}
-
 engine::MenuItemSprite* hudButton(const char* frame, const engine::MenuItem::Callback& callback) {
     engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
     engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);

@@ -235,6 +235,8 @@ void PlayScene::fillCellListWithRoomInfo(RoomInfo* info, bool openLayout) {
             }
         }
     }
+    // The tutorial ends when its room is laid after the player's move.
+    checkTutorialEnd(info);
 }
 
 void PlayScene::initObjectItems() {
@@ -486,7 +488,9 @@ void PlayScene::draw(engine::Renderer* renderer, const engine::AffineTransform& 
 }
 
 void PlayScene::playEffectStartGame() {
-    createTouchListener();
+    // A tutorial level makes its touch listener at the end of its first demonstration.
+    setUpTutorial();
+    if (!isTutorialPlaying()) createTouchListener();
     createMenuSystemGUI();
     Size visible = engine::Director::getInstance()->getVisibleSize();
     _startCurtain = GraySprite::create(visible.width, visible.height, 255);
@@ -538,7 +542,7 @@ void PlayScene::onEnter() {
     if (_firstEntryPending) return;
     if (!CommonConstant::isSoundOn) {
         engine::AudioEngine::getInstance()->stopAllEffects();
-    } else if (!checkForPlayTutorial()) {
+    } else if (!isTutorialPlaying()) {
         engine::AudioEngine::getInstance()->resumeAllEffects();
     }
 }
@@ -615,8 +619,7 @@ void PlayScene::updateSwapTargetHighlight() {
 }
 
 bool PlayScene::checkForPlayTutorial() {
-    // The guided first moves of the tutorial levels come with the tutorial.
-    return false;
+    return checkTutorialTrigger();
 }
 
 void PlayScene::updatePlayTime(float dt) {

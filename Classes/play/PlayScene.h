@@ -36,7 +36,9 @@ class Label;
 class Layer;
 class Menu;
 class Node;
+class RenderTexture;
 class Scene;
+class Sprite;
 class Touch;
 }  // namespace engine
 class GraySprite;
@@ -404,4 +406,57 @@ private:
     bool _isAskingReward = false;
     bool _isOutcomeSent = false;
     bool _isLeavingForLevel = false;
+
+public:
+    // ---- the in-play tutorial (PlayTutorial.cpp) --------------------------------------------------
+    // Levels 1, 2, 4 (twice), 32 and 38 teach their move while they are played, until they are passed
+    // once: when the running man walks past a set point the level stops, a veil covers all but the
+    // rooms to use, and a hand shows the move in a loop through the scene's own touch handling. The
+    // player's first touch removes the hand; the move made, the veil goes and the level runs on.
+    static constexpr int TAG_TUTORIAL_VEIL = 997;
+    static constexpr int Z_ORDER_TUTORIAL_VEIL = 10;
+    static constexpr int Z_ORDER_TUTORIAL_ROOM = 11;
+    static constexpr int Z_ORDER_TUTORIAL_HAND = 12;
+    static constexpr float TUTORIAL_MOVE_TIME = 1.5f;
+    static constexpr float TUTORIAL_HOLD_TIME = 0.5f;
+    static constexpr float TUTORIAL_PAUSE_TIME = 1.0f;
+
+    // Tests of the rest of play switch the tutorials off; on by default.
+    static void setTutorialsEnabled(bool enabled);
+    static bool isTutorialLevel(int level);
+    // Arms the tutorial of this level (its stage) when it is due; from the start of play.
+    void setUpTutorial();
+    // The trigger: true when the demonstration starts now (the level then stands still).
+    bool checkTutorialTrigger();
+    void playTutorialStartTouch(float dt);
+    void playTutorialMoveTouch();
+    void playTutorialTouchUp();
+    void playTutorialEndTouch();
+    void updateTutorialTouchMove(float dt);
+    void addTutorialSpriteMask(engine::RenderTexture* mask);
+    // The player's first touch ends the demonstration for good.
+    void stopTutorialDemonstration();
+    // After `info`'s room laid its cells: the move is made when it is the first tutorial room's.
+    void checkTutorialEnd(RoomInfo* info);
+
+    engine::Sprite* getTutorialHand() const { return _tutorialHand; }
+    float getTutorialHandX() const { return _tutorialHandX; }
+    bool isTutorialStage2() const { return _tutorialStage2; }
+    const engine::Vector<RoomSprite*>& getTutorialRooms() const { return _tutorialRooms; }
+
+private:
+    struct TutorialPath {
+        engine::Vec2 start, end, control1, control2;
+        engine::Vec2 handAnchor;
+    };
+    TutorialPath tutorialPath() const;
+    void putBackTutorialRoom();
+
+    static bool _tutorialsEnabled;
+    engine::Sprite* _tutorialHand = nullptr;
+    engine::RenderTexture* _tutorialMask = nullptr;
+    engine::Vector<engine::Sprite*> _tutorialHoles;
+    float _tutorialHandX = 0.0f;
+    float _tutorialBaseAngle = 0.0f;
+    bool _tutorialStage2 = false;
 };

@@ -46,6 +46,8 @@ bool PlayScene::onRoomTouchBegan(engine::Touch* touch, engine::Event* /*event*/)
         return false;
     }
     _isTouching = true;
+    // The first touch during a tutorial ends its demonstration for good.
+    stopTutorialDemonstration();
     processTouchBegin(toMapLayer(touch));
     return true;
 }
