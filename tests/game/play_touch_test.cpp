@@ -290,3 +290,33 @@ TEST_F(PlayTouchTest, SwingNeighboursArePairsOfSquaresBesideTheLongSides) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr float U = 73.0f;  // the tablet's unit
+
+TEST_F(PlayTouchTest, LevelThirtyEightsTurnLaysTheTurnedRoomAndThePushedOnes) {
+    PlayScene* scene = run(PlayScene::createScene(38));
+    ASSERT_NE(scene, nullptr);
+    runFrames(59);
+    // A counter-clockwise quarter turn of the long room as a finger makes it, begun at 1 s.
+    turn(3, 90.0f);
+    EXPECT_EQ(cellOf(3), std::make_pair(22, 5));
+    EXPECT_EQ(roomAt(3)->getRoomInfo()->getRoomState(), 0);
+    EXPECT_EQ(cellOf(4), std::make_pair(19, 5));
+    EXPECT_EQ(cellOf(1), std::make_pair(19, 8));
+    // Every cell of the block belongs to the room laid on it.
+    for (int row = 19; row <= 24; ++row) {
+        for (int column = 5; column <= 10; ++column) {
+            RoomSprite* expected = row >= 22 ? roomAt(3) : (column < 8 ? roomAt(4) : roomAt(1));
+            EXPECT_EQ(PlayScene::getRoomForBasicCell(row, column), expected) << row << "," << column;
+        }
+    }
+    EXPECT_NEAR(roomAt(3)->getHeightOfStair(Vec2(8.0f * U + 30.0f, 22.0f * U)), 22.0f * U + 10.43f, 0.01f);
+    for (int frame = 0; frame < 900 && !scene->isLevelWon(); ++frame)
+        runFrames(1);
+    EXPECT_TRUE(scene->isLevelWon());
+    EXPECT_NEAR(scene->getPlayTime(), 11.35f, 0.1f);
+}
+
+}  // namespace
