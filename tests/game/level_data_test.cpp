@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameConstantsTestSupport.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -174,15 +175,16 @@ class LevelDataTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        _testVersion = CommonConstant::isTestVersion;
+        // The player's build, and map pixels one to one on the play field: the records' positions
+        // then read back exactly, whatever a test run before this one launched.
         CommonConstant::isTestVersion = false;
+        CommonConstant::ABSOLUTION_RATIO = engine::Size(1.0f, 1.0f);
     }
     void TearDown() override {
-        CommonConstant::isTestVersion = _testVersion;
         LevelInfo1::setMapFile("LevelConfig.tmx");
         EngineTest::TearDown();
     }
-    bool _testVersion = false;
+    gametest::SavedGameConstants _saved;
 };
 
 TEST_F(LevelDataTest, TheFourWrittenOutLevelsMatchTheBuiltInTable) {
