@@ -210,8 +210,12 @@ TEST_F(LevelDataTest, TheFourWrittenOutLevelsMatchTheBuiltInTable) {
 TEST_F(LevelDataTest, NumbersOutsideTheTableGiveNoRecordAndEveryCallBuildsAFreshOne) {
     LevelData data;
     EXPECT_EQ(LevelData::getMaxLevel(), 135);
-    for (int level : {0, -1, 136, 2, 10000})
+    // A missing level is an answer with a line, never an assertion (a debug build would stop there).
+    for (int level : {0, -1, 136, 2, 10000}) {
+        engine::LogCapture logs;
         EXPECT_EQ(data.getLevelInfo(level), nullptr) << level;
+        EXPECT_TRUE(logs.contains("holds no level " + std::to_string(level))) << logs.text();
+    }
 
     LevelInfo2* first = data.getLevelInfo(57);
     LevelInfo2* second = data.getLevelInfo(57);
