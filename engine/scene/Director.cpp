@@ -154,11 +154,6 @@ void Director::processOps() {
     if (_ops.empty()) return;
     std::vector<Op> ops;
     ops.swap(_ops);
-    if (_paused) {
-        // A fade would wait for the paused clock with touches off, and nothing could resume it.
-        log("Director: a scene change resumes the paused Director");
-        resume();
-    }
     // A change asked for while a fade runs first ends that fade, hooks and all.
     if (_transition) finishTransition();
     applyOps(ops);
@@ -222,6 +217,12 @@ void Director::applyOps(const std::vector<Op>& ops) {
         log("Director: %zu scene change(s) of this frame replaced by a later one before being shown",
             dropped);
     if (removed.empty() && added.empty()) return;
+    if (_paused) {
+        // A fade would wait for the paused clock with touches off, and no tap could resume it; nor
+        // should the new scene start frozen.
+        log("Director: a scene change resumes the paused Director");
+        resume();
+    }
 
     Scene* old = getRunningScene();
     for (Scene* scene : added)

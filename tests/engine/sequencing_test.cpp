@@ -528,6 +528,15 @@ TEST_F(SceneChangeTest, ASceneChangeWhilePausedResumesTheDirector) {
         runFrames(2);
         EXPECT_EQ(ticks, 2) << "the new scene runs";
     }
+    // Changes that come to nothing (a push taken back in the same frame) leave the pause alone.
+    director()->reset();
+    director()->runWithScene(Probe::create("a"));
+    director()->pause();
+    director()->pushScene(Probe::create("b"));
+    director()->popScene();
+    runFrames(2);
+    EXPECT_TRUE(director()->isPaused());
+    EXPECT_EQ(director()->getSceneCount(), 1u);
 }
 
 // A custom event dispatched while a fade holds the dispatcher back is not delivered, and says so.
