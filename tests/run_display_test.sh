@@ -23,7 +23,4 @@ if [ -n "$keep" ]; then
     export LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$keep"
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:verify_asan_link_order=0"
 fi
-# No test listens to the sound: SDL's dummy driver keeps it from opening ALSA or PulseAudio, which it
-# loads and unloads itself (their leaks would come from a library without a name, as above).
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 exec xvfb-run -a -s "-screen 0 2560x1600x24" "$@"
