@@ -89,10 +89,13 @@ void SkeletonAnimation::update(float dt) {
 void SkeletonAnimation::refreshPose() {
     if (!_skeleton || !_poseDirty) return;
     _poseDirty = false;
-    _skeleton->setToSetupPose();
+    // One reference to the skeleton for the whole pose: reading the owning pointer again after each
+    // call is what GCC 12 at -O3 mistakes for a use of a dangling pointer to `time`.
+    Skeleton& skeleton = *_skeleton;
+    skeleton.setToSetupPose();
     float time = 0.0f;
-    if (const Animation* animation = _state->getPoseAnimation(time)) animation->apply(*_skeleton, time);
-    _skeleton->updateWorldTransform();
+    if (const Animation* animation = _state->getPoseAnimation(time)) animation->apply(skeleton, time);
+    skeleton.updateWorldTransform();
 }
 
 const Bone* SkeletonAnimation::findBone(const std::string& name) {

@@ -143,8 +143,9 @@ TEST(GameUtilsText, FormatAndSmallHelpers) {
     EXPECT_EQ(GameUtils::format("Monster_%i.png", 3), "Monster_3.png");
     const std::string longText(5000, 'x');
     EXPECT_EQ(GameUtils::format("%s!", longText.c_str()), longText + "!");
-    const char* noFormat = nullptr;
-    EXPECT_EQ(GameUtils::format(noFormat), "");
+    // A null format, on purpose: through a plain pointer, so no compiler takes it for a mistake.
+    std::string (*const unchecked)(const char*, ...) = &GameUtils::format;
+    EXPECT_EQ(unchecked(nullptr), "");
     EXPECT_TRUE(GameUtils::isNullOrEmptyString(nullptr));
     EXPECT_TRUE(GameUtils::isNullOrEmptyString(""));
     EXPECT_FALSE(GameUtils::isNullOrEmptyString(" "));
