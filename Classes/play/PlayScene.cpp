@@ -145,7 +145,7 @@ bool PlayScene::initWithLevelInfo(LevelInfo* levelInfo) {
     releasePlayGameData();
 
     CommonConstant::BASE_SPEED = _levelInfo->getBaseSpeed();
-    CommonConstant::FIRING_TIME = _levelInfo->getFiringTime();
+    CommonConstant::FIRING_TIME = validFiringTime(_levelInfo->getFiringTime());
     engine::Application::runReport().level = _levelInfo->getLevel();
     engine::Application::runReport().outcome = "none";
 
@@ -507,11 +507,13 @@ void PlayScene::startRunning() {
             character->activateCharacter();
             initStartRunningDirection(character);
         } else if (character->isMonster()) {
-            character->runAction(
+            engine::Action* delay =
                 engine::Sequence::create(engine::DelayTime::create(character->getDelayStartTime()),
                                          engine::CallFuncN::create([this, character](engine::Node* node) {
                                              startInitMonster(node, character);
-                                         })));
+                                         }));
+            delay->setTag(TAG_START_DELAY);
+            character->runAction(delay);
         }
     }
 }
@@ -584,7 +586,7 @@ void PlayScene::update(float dt) {
     updateCharacterMoves();
     cancelHeldRoomWithCharacter();
     updateSwapTargetHighlight();
-    // The fights and the axe join here.
+    checkForCollision();
     checkForWin();
 }
 
@@ -798,10 +800,6 @@ bool PlayScene::getPlayStateHash(uint64_t& hash) {
 // ---- what the rooms ask
 // ------------------------------------------------------------------------------------
 
-void PlayScene::checkFireToNextRoom(RoomSprite* room) {
-    if (room) engine::log("PlayScene::checkFireToNextRoom: fire does not spread yet");
-}
-
 namespace {
 // A character the player sees (its views; its own node is never shown).
 bool isCharacterInPlay(const RunningSprite* character) {
@@ -1007,7 +1005,7 @@ void PlayScene::updateRunningCharacterMoving2(RunningSprite* c) {
             skipToRaisedDoor = roomF == nullptr;
         }
         if (!skipToRaisedDoor && roomF) {
-            // The traps and special rooms of the building join here, before the landings.
+            if (checkMoveInThornOrFireRoom(c, roomP, roomF) || checkMoveInSpecialRoom(c, roomP, roomF)) return;
             if ((c->isFallingDown() || c->isClimbDown()) && roomF->isHaveStairAtPosX(c->getPositionX()) &&
                 checkForLandingInWithRoomHaveStair(c, roomF, np)) {
                 engine::log("nhan vat roi cham dat phong co thang bo");
@@ -1512,8 +1510,8 @@ void PlayScene::animationStateEvent(skeleton::SkeletonAnimation* view, int track
             if (name == n) return true;
         return false;
     };
-    // The wolverine's and the samurai's stepwise climbs come with the fights.
-    if (is({"climb_up", "climb_down"}) && (c->isWolverine() || c->isSamurai())) return;
+    // Blows, deaths and the wolverine's and the samurai's stepwise climbs.
+    if (fightAnimationStateEvent(view, c, name, type, eventName)) return;
     if (name == "walking") {
         if (completed && c->isNeutral() && c->getNeutralType() == 1 &&
             GameUtils::getRandomNumber(0, 100) > 97)
