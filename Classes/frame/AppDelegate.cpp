@@ -13,6 +13,8 @@
 #include "frame/GameUtils.h"
 #include "frame/Random48.h"
 #include "level/LevelInfo1.h"
+#include "play/PlayScene.h"
+#include "screens/SceneFlow.h"
 #include "services/BuildSettings.h"
 
 using namespace engine;
@@ -83,6 +85,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     CommonConstant::applyUnitSize(GameUtils::isIpad() ? CommonConstant::UNIT_SIZE_IPAD
                                                       : CommonConstant::UNIT_SIZE_IPHONE);
     log("CommonConstant::scaleFactor = %f", CommonConstant::scaleFactor);
+
+    // Every way into a level (the loading screen, the screens' retry and next level) builds its play
+    // scene here, unless the front end brought its own.
+    if (!SceneFlow::hasPlaySceneFactory())
+        SceneFlow::setPlaySceneFactory([](int level) { return PlayScene::createScene(level); });
 
     // A launch with nothing to show fails (a level asked for that has no record, say), rather than
     // running an empty window for ever.

@@ -651,6 +651,8 @@ void PlayScene::playEndGameEffect(bool won) {
     CommonConstant::isEndGame = true;
     _isLevelWon = won;
     _isLeavingScene = true;
+    // A room held by the player is let go: nothing moves any more.
+    cancelSwapRoomAction();
     engine::Application::runReport().level = _levelInfo->getLevel();
     engine::Application::runReport().outcome = won ? "won" : "lost";
     engine::log("PlayScene::playEndGameEffect: level %d %s after %.3f s", _levelInfo->getLevel(),

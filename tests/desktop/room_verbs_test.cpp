@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/desktop/RoomVerbs.h"
 #include "game/PlayTestSupport.h"
+#include "platform/desktop/RoomVerbs.h"
 #include "play/PlayScene.h"
 
 using desktop::ReplayStep;

@@ -19,6 +19,8 @@
 #include "level/RoomInfo.h"
 #include "play/PlayScene.h"
 #include "rooms/RoomSprite.h"
+#include "skeleton/AnimationState.h"
+#include "skeleton/SkeletonAnimation.h"
 
 using engine::Director;
 using engine::Size;
@@ -544,6 +546,102 @@ TEST_F(PlaySceneTest, ACharacterWaitingInADoorGoesOnWhenADoorIsLaidBesideIt) {
         EXPECT_FALSE(runningMan->isPlayingStopAnimation());
         ASSERT_TRUE(prepareDirector(true));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, ALadderIsTakenOnlyWhenReachedAndUnlocked) {
+    struct Case {
+        float offset;  // the man's x minus the ladder's, in units; he runs right
+        bool locked;
+        bool handled;
+        bool climbs;
+    } cases[] = {
+        {-0.3f, false, true, false},   // ahead, within reach: he walks on towards it
+        {0.3f, false, false, false},   // behind him: refused
+        {-0.05f, false, true, true},   // at it: onto the ladder, which then locks for him
+        {-1.0f, false, false, false},  // out of reach
+        {-0.05f, true, false, false},  // locked for him
+    };
+    for (const Case& c : cases) {
+        engine::Vector<ObjectSprite*> objects;
+        objects.pushBack(ObjectSprite::create(engine::Point(180, 575), OBJECT_TYPE::LADDER, false, 0, 0, 0));
+        objects.pushBack(man(30.0f, 660.0f));
+        // SQUARE_4 "SHS/SSS/DFF": the ladder stands under its ceiling hole, in its middle column.
+        PlayScene* scene = PlayScene::create(level(12, {room(ROOM_TYPE::SQUARE_4, 19, 5)}, objects));
+        ASSERT_NE(scene, nullptr);
+        RoomSprite* ladderRoom = PlayScene::_listRooms.at(0);
+        ASSERT_TRUE(ladderRoom->isHaveLadder());
+        const float ladderX = ladderRoom->getLadderPositionX();
+        EXPECT_FLOAT_EQ(ladderX, 6.5f * U);
+        RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+        runningMan->activateCharacter();
+        runningMan->runningRight();
+        const float x = ladderX + c.offset * U;
+        runningMan->setPosition(Vec2(x, 19 * U + runningMan->getBoundingBox().size.height / 2));
+        if (c.locked) ladderRoom->lockLadder(runningMan);
+        EXPECT_EQ(scene->doClimLadder(runningMan, ladderRoom, true), c.handled) << c.offset;
+        EXPECT_EQ(runningMan->isClimbUp(), c.climbs) << c.offset;
+        if (c.climbs) {
+            EXPECT_FLOAT_EQ(runningMan->getPositionX(), ladderX);
+            EXPECT_EQ(ladderRoom->getLockLadderCounter(runningMan), 1);
+        } else if (c.handled) {
+            EXPECT_GT(runningMan->getPositionX(), x);  // one step on
+            EXPECT_LT(runningMan->getPositionX(), ladderX);
+        } else {
+            EXPECT_FLOAT_EQ(runningMan->getPositionX(), x);
+        }
+        engine::AutoreleasePool::getInstance()->drain();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, ViewNotificationsKeepCharactersMoving) {
+    engine::Vector<ObjectSprite*> objects;
+    objects.pushBack(man(30.0f, 660.0f));
+    objects.pushBack(RunningSprite::create(engine::Point(0, 660), OBJECT_TYPE::MONSTER, false, 2, 0, 0.0f,
+                                           1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.2f, 1.0f, 1.0f, 1.0f,
+                                           1.0f, 1.0f));
+    PlayScene* scene = PlayScene::create(level(13, {room(ROOM_TYPE::SQUARE_1, 22, 2)}, objects));
+    ASSERT_NE(scene, nullptr);
+    RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+    RunningSprite* wolverine = PlayScene::_listRunningCharacters.at(1);
+    skeleton::SkeletonAnimation* wolverineView = wolverine->getSideView();
+    ASSERT_NE(wolverineView, nullptr);
+    skeleton::Event lookBack;
+    lookBack.name = "running_look_back";
+    // The look-back is skipped by a draw of 6 or less, but never while the appearance waits behind the run.
+    for (bool queued : {true, false}) {
+        wolverineView->setAnimation(0, "running", true);
+        if (queued) wolverineView->addAnimation(0, "appear", false);
+        const skeleton::TrackEntry* before = wolverineView->getCurrent(0);
+        Random48::shared().script({3});
+        scene->animationStateEvent(wolverineView, 0, 3, &lookBack, 0);
+        EXPECT_EQ(Random48::shared().scriptedLeft(), 0u) << "the draw is made either way";
+        EXPECT_EQ(wolverineView->getCurrent(0) == before, queued);
+        EXPECT_EQ(wolverineView->hasQueuedAnimation(0), queued);
+    }
+    // A stop that ends turns the man round.
+    skeleton::SkeletonAnimation* manView = runningMan->getSideView();
+    ASSERT_NE(manView, nullptr);
+    runningMan->activateCharacter();
+    runningMan->runningRight();
+    manView->setAnimation(0, "stop", false);
+    scene->animationStateEvent(manView, 0, 2, nullptr, 1);
+    EXPECT_TRUE(runningMan->isRunningLeft());
+    // The wolverine's appearance stops it while it plays and sends it on when it ends.
+    wolverine->activateCharacter();
+    wolverine->runningRight();
+    ASSERT_NE(wolverineView->setAnimation(0, "appear", false), nullptr);
+    scene->animationStateEvent(wolverineView, 0, 0, nullptr, 0);
+    EXPECT_TRUE(wolverine->isStopping());
+    scene->animationStateEvent(wolverineView, 0, 2, nullptr, 1);
+    EXPECT_TRUE(wolverine->isRunningRight());
 }
 
 }  // namespace

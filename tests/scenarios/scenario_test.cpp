@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -164,7 +166,23 @@ const std::vector<Scenario>& scenarios() {
          {"won after"},
          0,
          nullptr,
-         {{60, swap(1, 2)}}},
+         {{60, swap(1, 2)}},
+         [](int frame) {
+             // On the staircases his feet follow the stair's profile, and he does climb them.
+             static float highest = 0;
+             if (frame == 0) highest = 0;
+             RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+             RoomSprite* room = PlayScene::findRoomByPosition(runningMan->getPosition());
+             if (room && !runningMan->isVerticalMoving() && !runningMan->isPlayingSpecialMove() &&
+                 room->isHaveStairAtPosX(runningMan->getPositionX())) {
+                 const float stair = room->getHeightOfStair(runningMan->getPosition());
+                 ASSERT_NEAR(runningMan->getBottomPosition().y, stair, 0.01f) << frame;
+                 highest = std::max(highest, stair - room->getPositionY());
+             }
+             if (frame == 740) {
+                 ASSERT_GE(highest, 73.0f) << "never up a staircase";  // one unit: floor to raised door
+             }
+         }},
         {"level_1_untouched_keeps_the_man_in_the_first_room",
          "level 1 left alone: the running man walks to and fro in the first room, whose right door faces a "
          "floor cell, and never leaves it, until the monster behind him catches him and the level is lost",
@@ -184,6 +202,163 @@ const std::vector<Scenario>& scenarios() {
              const float x = PlayScene::_listRunningMan.at(0)->getPositionX();
              ASSERT_GE(x, 1.0f * 73) << frame;
              ASSERT_LE(x, 5.0f * 73 - 20) << frame;
+         }},
+        {"holes_in_pairs_are_dropped_through",
+         "a running man walking onto a floor hole over a ceiling hole drops through both, lands in the room "
+         "below and runs left out of its door to the key; once his feet have left the upper floor they never "
+         "stand on it again",
+         4,
+         0,
+         900,
+         true,
+         "won",
+         377,
+         381,
+         {"won after"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static bool fell = false;
+             if (frame == 0) fell = false;
+             const float feet = PlayScene::_listRunningMan.at(0)->getBottomPosition().y;
+             if (feet < 22 * 73 - 1) fell = true;
+             if (fell) {
+                 ASSERT_LT(feet, 22 * 73 - 1) << frame;
+             }
+         }},
+        {"a_monster_once_inside_never_walks_out_again",
+         "a psycho starting outside the building walks in through the left door; once inside it turns at "
+         "both "
+         "doors and its centre never again stands in the start columns",
+         5,
+         0,
+         1800,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             RunningSprite* psycho = PlayScene::_listRunningCharacters.at(0);
+             if (psycho->isEnterAnyRoom()) {
+                 ASSERT_GE(psycho->getPositionX(), 2 * 73) << frame;
+             }
+             if (frame == 1799) {
+                 ASSERT_TRUE(psycho->isEnterAnyRoom());
+             }
+         }},
+        {"the_running_man_never_walks_out_of_the_building",
+         "the running man starting outside walks in and then turns at the left door too",
+         6,
+         0,
+         1800,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+             if (runningMan->isEnterAnyRoom()) {
+                 ASSERT_GE(runningMan->getPositionX(), 2 * 73) << frame;
+             }
+             if (frame == 1799) {
+                 ASSERT_TRUE(runningMan->isEnterAnyRoom());
+             }
+         }},
+        {"a_monster_turns_one_step_before_the_key",
+         "a psycho walking through a door towards the key's cell turns back before it; its centre never "
+         "stands "
+         "in the key's cell",
+         7,
+         0,
+         1800,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             RunningSprite* psycho = PlayScene::_listRunningCharacters.at(0);
+             ASSERT_NE(PlayScene::getCellType(PlayScene::getCellIndex(psycho->getPosition())),
+                       CELL_TYPE::GOAL)
+                 << frame;
+         }},
+        {"the_running_man_walks_into_the_key",
+         "the running man alone walks through the same door into the key's cell and wins",
+         8,
+         0,
+         900,
+         true,
+         "won",
+         223,
+         227,
+         {"won after"}},
+        {"a_floor_hole_over_nothing_is_walked_over",
+         "a floor hole with no room below is walked over: the running man never drops out of the building",
+         9,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static float furthest = 0;
+             if (frame == 0) furthest = 0;
+             RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+             furthest = std::max(furthest, runningMan->getPositionX());
+             ASSERT_GE(runningMan->getBottomPosition().y, 22 * 73 - 0.5f) << frame;
+             if (frame == 899) {
+                 ASSERT_GT(furthest, 7 * 73) << "never passed the hole";
+             }
+         }},
+        {"a_raised_door_over_a_drop_is_jumped_from",
+         "the running man climbs a staircase to a raised door, passes into the next room's raised door, "
+         "jumps "
+         "from it in a curve, lands on that room's floor (not below it) and runs on to the right",
+         10,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {"nhan vat di chuyen ngang cua thong Horizontal nhay xuong"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static bool jumped = false;
+             static bool landed = false;
+             if (frame == 0) jumped = landed = false;
+             RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+             if (runningMan->getActionByTag(RunningSprite::TAG_JUMP_FROM_MIDDLE_ROOM)) jumped = true;
+             const float feet = runningMan->getBottomPosition().y;
+             if (runningMan->isEnterAnyRoom()) {
+                 ASSERT_GE(feet, 22 * 73 - 0.5f) << frame;
+             }
+             if (jumped && runningMan->getPositionX() > 5 * 73 && std::fabs(feet - 22 * 73) < 0.5f &&
+                 runningMan->isRunningRight())
+                 landed = true;
+             if (frame == 899) {
+                 ASSERT_TRUE(jumped) << "no jump from the raised door";
+                 ASSERT_TRUE(landed) << "no landing on the next room's floor, running right";
+             }
          }},
         {"level_1_repeats",
          "level 1 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off; "
