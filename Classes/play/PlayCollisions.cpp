@@ -95,7 +95,8 @@ bool PlayScene::checkForCollision() {
 void PlayScene::checkForGetAxe() {
     for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
         RunningSprite* man = _listRunningCharacters.at(i);
-        if (!man->isRunningMan() || man->isHaveAxe() || man->isAttacking() || man->isDeath() || man->isFreeze())
+        if (!man->isRunningMan() || man->isHaveAxe() || man->isAttacking() || man->isDeath() ||
+            man->isFreeze())
             continue;
         RoomSprite* room = findRoomByPosition(man->getPosition());
         if (!room) continue;
@@ -121,7 +122,8 @@ bool PlayScene::checkCollisionForRunningMan(RunningSprite* man, RunningSprite* o
     if (other->isAttackingCharacter(man)) return true;
     const bool axe = man->isHaveAxe();
     if (man->isAttackingCharacter(other)) return !axe;
-    if (!man->getCollisionRect().intersectsRect(other->getCollisionRect()) || checkAttackAcrossWall(man, other))
+    if (!man->getCollisionRect().intersectsRect(other->getCollisionRect()) ||
+        checkAttackAcrossWall(man, other))
         return !axe;
     if (man->isDeath() || other->isDeath()) return !axe;
 
@@ -322,14 +324,15 @@ bool PlayScene::fightAnimationStateEvent(skeleton::SkeletonAnimation* view, Runn
     if (isOneOf(name, {"death", "death_back", "death_2", "death_axe", "death_back_axe"})) {
         if (!completed || !_listRunningCharacters.contains(c)) return true;
         if (c->isRunningMan()) {
-            if (!_isEndEffectStarted) CommonConstant::isDeadBack = isOneOf(name, {"death_back", "death_back_axe"});
+            if (!_isEndEffectStarted)
+                CommonConstant::isDeadBack = isOneOf(name, {"death_back", "death_back_axe"});
             CommonConstant::isEndGame = true;
             engine::log("PlayScene: the running man is dead");
         }
         c->retain();
         _listRunningCharacters.eraseObject(c);
-        view->runAction(engine::Sequence::create(engine::Blink::create(1.0f, 4),
-                                                 engine::CallFuncN::create(&PlayScene::removeCharacterFromPlay)));
+        view->runAction(engine::Sequence::create(
+            engine::Blink::create(1.0f, 4), engine::CallFuncN::create(&PlayScene::removeCharacterFromPlay)));
         c->release();
         return true;
     }

@@ -1007,7 +1007,8 @@ void PlayScene::updateRunningCharacterMoving2(RunningSprite* c) {
             skipToRaisedDoor = roomF == nullptr;
         }
         if (!skipToRaisedDoor && roomF) {
-            if (checkMoveInThornOrFireRoom(c, roomP, roomF) || checkMoveInSpecialRoom(c, roomP, roomF)) return;
+            if (checkMoveInThornOrFireRoom(c, roomP, roomF) || checkMoveInSpecialRoom(c, roomP, roomF))
+                return;
             if ((c->isFallingDown() || c->isClimbDown()) && roomF->isHaveStairAtPosX(c->getPositionX()) &&
                 checkForLandingInWithRoomHaveStair(c, roomF, np)) {
                 engine::log("nhan vat roi cham dat phong co thang bo");

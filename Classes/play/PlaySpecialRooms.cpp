@@ -46,7 +46,8 @@ bool PlayScene::isWaitingForStart(const RunningSprite* c) const {
 bool PlayScene::checkMoveInThornOrFireRoom(RunningSprite* c, RoomSprite* roomP, RoomSprite* roomF) {
     if (!c || !roomP || roomP != roomF || c->isDeath()) return false;
     const float foot = c->getBottomPosition().y;
-    const bool onThorns = roomP->isHaveThorn() && foot >= roomP->getPositionY() && foot <= roomP->getThornPosY();
+    const bool onThorns =
+        roomP->isHaveThorn() && foot >= roomP->getPositionY() && foot <= roomP->getThornPosY();
     if (!onThorns && !roomP->isFiringRoom()) return false;
     c->playDeathAnimationOnThornRoom();
     if (c->isRunningMan()) {
@@ -96,7 +97,8 @@ bool PlayScene::checkMoveInSpecialRoom(RunningSprite* c, RoomSprite* roomP, Room
         return true;
     }
     const Vec2 centre = centreOf(partner);
-    c->setPosition(Vec2(centre.x, partner->getHeightOfStair(centre) + c->getBoundingBox().size.height / 2.0f));
+    c->setPosition(
+        Vec2(centre.x, partner->getHeightOfStair(centre) + c->getBoundingBox().size.height / 2.0f));
     if (partner->isHibernateRoom()) {
         // Sent into the dark, it sleeps there with the others until the light.
         c->freezeAndHiddenCharacter();

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "characters/RunningSprite.h"
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -23,6 +24,7 @@
 #include "level/LevelInfo1.h"
 #include "play/PlayScene.h"
 #include "rooms/RoomSprite.h"
+#include "skeleton/SkeletonAnimation.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ struct Scenario {
     // The player's moves, as in-process calls of the swap's core, each made before its frame's step.
     std::vector<std::pair<int, std::function<void(PlayScene*)>>> moves = {};
     std::function<void(int frame)> checkFrame = nullptr;  // the state after every frame's step
+    const char* map = nullptr;  // the map of mapLevel in the fixtures' scenarios/ (default: scenarios.tmx)
 };
 
 // Swaps rooms a and b of the running level, as a drop of a onto b does.
@@ -412,6 +415,254 @@ const std::vector<Scenario>& scenarios() {
     return rows;
 }
 
+// ---- fights and special rooms --------------------------------------------------------------------------
+// Rows on the map scenarios/fights.tmx (written by make_fight_fixtures.py). A watch records, frame by
+// frame, when each character of the level (in list order at the first frame) got its dead flag, left the
+// list of those in play and left the board, and what the views played.
+
+struct FightWatch {
+    std::vector<RunningSprite*> characters;  // retained from the first frame to the last
+    std::vector<int> deadFrame, erasedFrame, removedFrame;
+    std::vector<std::string> firstAnimation;  // the first side-view animation seen after the dead flag
+    int firstAxeFrame = -1, axeLostFrame = -1;
+
+    void begin() {
+        release();
+        for (size_t i = 0; i < PlayScene::_listRunningCharacters.size(); ++i) {
+            RunningSprite* c = PlayScene::_listRunningCharacters.at(i);
+            c->retain();
+            characters.push_back(c);
+        }
+        deadFrame.assign(characters.size(), -1);
+        erasedFrame.assign(characters.size(), -1);
+        removedFrame.assign(characters.size(), -1);
+        firstAnimation.assign(characters.size(), "");
+        firstAxeFrame = axeLostFrame = -1;
+    }
+    void observe(int frame) {
+        for (size_t i = 0; i < characters.size(); ++i) {
+            RunningSprite* c = characters[i];
+            if (deadFrame[i] < 0 && c->isDeath()) {
+                deadFrame[i] = frame;
+                if (c->getSideView()) firstAnimation[i] = c->getSideView()->getCurrentAnimationName();
+            }
+            if (erasedFrame[i] < 0 && !PlayScene::_listRunningCharacters.contains(c)) erasedFrame[i] = frame;
+            if (removedFrame[i] < 0 && !c->getParent()) removedFrame[i] = frame;
+            if (c->isRunningMan()) {
+                if (firstAxeFrame < 0 && c->isHaveAxe()) firstAxeFrame = frame;
+                if (firstAxeFrame >= 0 && axeLostFrame < 0 && !c->isHaveAxe()) axeLostFrame = frame;
+            }
+        }
+    }
+    void release() {
+        for (RunningSprite* c : characters)
+            c->release();
+        characters.clear();
+    }
+};
+
+FightWatch& watch() {
+    static FightWatch w;
+    return w;
+}
+
+// Watches every frame; `atEnd` checks the record after the last frame of a row of `frames` frames.
+std::function<void(int)> watched(int frames, std::function<void(const FightWatch&)> atEnd) {
+    return [frames, atEnd](int frame) {
+        if (frame == 0) watch().begin();
+        watch().observe(frame);
+        if (frame == frames - 1) {
+            atEnd(watch());
+            watch().release();
+        }
+    };
+}
+
+RoomSprite* roomAt(size_t index) {
+    return PlayScene::_listRooms.at(index);
+}
+
+RoomSprite* roomAtCell(int row, int column) {
+    RoomSprite* room = PlayScene::getRoomForBasicCell(row, column);
+    EXPECT_NE(room, nullptr) << "no room at row " << row << ", column " << column;
+    return room;
+}
+
+std::vector<Scenario> fightScenarios() {
+    const char* map = "fights.tmx";
+    return {
+        {"man_without_axe_meets_a_monster_head_on",
+         "the running man without the axe meets a psycho head-on: he stops for his death, the psycho's hit "
+         "kills him, and the level is lost when his death animation completes, not at the hit",
+         1,
+         0,
+         600,
+         true,
+         "lost",
+         100,
+         400,
+         {"the running man is dead"},
+         0,
+         nullptr,
+         {},
+         watched(600,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     ASSERT_GE(w.deadFrame[0], 0);
+                     EXPECT_EQ(w.firstAnimation[0], "stop");
+                     // Dead flag at the meeting, hit 20 frames later, death 60 frames after that.
+                     EXPECT_NEAR(w.erasedFrame[0] - w.deadFrame[0], 80, 3);
+                     EXPECT_EQ(w.deadFrame[1], -1);
+                     EXPECT_FALSE(CommonConstant::isDeadBack);
+                 }),
+         map},
+        {"equal_monsters_kill_each_other",
+         "two psychos meeting head-on both strike; equal strength: both die and leave the board a second "
+         "after their deaths",
+         2,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         watched(600,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     for (size_t i = 0; i < 2; ++i) {
+                         ASSERT_GE(w.deadFrame[i], 0) << i;
+                         ASSERT_GE(w.erasedFrame[i], 0) << i;
+                         EXPECT_NEAR(w.removedFrame[i] - w.erasedFrame[i], 60, 2) << i;
+                     }
+                     EXPECT_EQ(w.deadFrame[0], w.deadFrame[1]);
+                     EXPECT_TRUE(PlayScene::_listRunningCharacters.empty());
+                 }),
+         map},
+        {"stronger_monster_kills_the_weaker",
+         "a wolverine (2) and a samurai (3) meet head-on: the samurai's hit kills the wolverine, the "
+         "wolverine's kills nobody",
+         3,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         watched(900,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     EXPECT_GE(w.deadFrame[0], 0);
+                     EXPECT_GE(w.removedFrame[0], 0);
+                     EXPECT_EQ(w.deadFrame[1], -1);
+                     EXPECT_TRUE(PlayScene::_listRunningCharacters.contains(w.characters[1]));
+                 }),
+         map},
+        {"thorns_kill_at_once",
+         "the running man walking onto the thorns of his first room dies at once, seen from the back: the "
+         "level is lost in that frame, before his death animation ends",
+         4,
+         0,
+         300,
+         true,
+         "lost",
+         20,
+         120,
+         {"the running man dies on thorns"},
+         0,
+         nullptr,
+         {},
+         watched(300,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 1u);
+                     EXPECT_EQ(w.firstAnimation[0], "death_back");
+                     EXPECT_TRUE(CommonConstant::isDeadBack);
+                 }),
+         map},
+        {"fire_moves_through_openings_only",
+         "a burning room passes its fire after 4 s through its ceiling hole into the room above, not "
+         "through its door into a dark room, not through a wall, and goes out",
+         5,
+         0,
+         300,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         [] {
+             ASSERT_EQ(PlayScene::_listRooms.size(), 4u);
+             EXPECT_TRUE(roomAtCell(19, 5)->isFiringRoom());
+             EXPECT_TRUE(roomAtCell(19, 8)->isHibernateRoom());
+         },
+         {},
+         [](int frame) {
+             static int spread = -1;
+             if (frame == 0) spread = -1;
+             RoomSprite* source = roomAtCell(19, 5);
+             RoomSprite* above = roomAtCell(22, 5);
+             if (spread < 0 && above->isFiringRoom()) spread = frame;
+             // Whoever burns, the dark room and the room behind the wall never do.
+             ASSERT_FALSE(roomAtCell(19, 8)->isFiringRoom()) << frame;
+             ASSERT_FALSE(roomAtCell(19, 2)->isFiringRoom()) << frame;
+             if (spread < 0) {
+                 ASSERT_TRUE(source->isFiringRoom()) << frame;
+             }
+             if (frame == 299) {
+                 // The timers run from the scene's entry: 4 s, 240 frames.
+                 EXPECT_NEAR(spread, 239, 2);
+                 EXPECT_FALSE(source->isFiringRoom());
+                 EXPECT_TRUE(above->isFiringRoom());
+             }
+         },
+         map},
+        {"switch_lights_the_building_and_wakes_sleepers_once",
+         "the switch lights a dark room far away; the neutral sleeping there starts that frame, the psycho "
+         "waiting there for its start time does not start early",
+         6,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         [] { EXPECT_TRUE(roomAt(1)->isHibernateRoom()); },
+         {},
+         watched(600,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 3u);
+                     EXPECT_FALSE(roomAt(0)->isSwitchRoom());
+                     EXPECT_FALSE(roomAt(1)->isHibernateRoom());
+                     RunningSprite* neutral =
+                         w.characters[1]->isNeutral() ? w.characters[1] : w.characters[2];
+                     RunningSprite* psycho = neutral == w.characters[1] ? w.characters[2] : w.characters[1];
+                     EXPECT_FALSE(neutral->isFreeze());
+                     EXPECT_TRUE(psycho->isFreeze());
+                 }),
+         map},
+    };
+}
+
+const std::vector<Scenario>& allScenarios() {
+    static const std::vector<Scenario> rows = [] {
+        std::vector<Scenario> all = scenarios();
+        for (Scenario& row : fightScenarios())
+            all.push_back(std::move(row));
+        return all;
+    }();
+    return rows;
+}
+
 class ScenarioTest : public playtest::PlayTest, public ::testing::WithParamInterface<Scenario> {
 protected:
     void TearDown() override {
@@ -427,7 +678,9 @@ protected:
         CommonConstant::isEndGame = false;
         Random48::shared().seed(seed);
         CommonConstant::isTestVersion = s.mapLevel > 0;
-        if (s.mapLevel > 0) LevelInfo1::setMapFile(kScenarioMap);
+        if (s.mapLevel > 0)
+            LevelInfo1::setMapFile(s.map ? enginetest::fixture(std::string("scenarios/") + s.map)
+                                         : kScenarioMap);
         engine::Scene* scene = PlayScene::createScene(s.mapLevel > 0 ? s.mapLevel : s.tableLevel);
         run.hasScene = scene != nullptr;
         if (scene) {
@@ -486,7 +739,7 @@ TEST_P(ScenarioTest, Row) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioTest, ::testing::ValuesIn(scenarios()),
+INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioTest, ::testing::ValuesIn(allScenarios()),
                          [](const ::testing::TestParamInfo<Scenario>& row) { return row.param.name; });
 
 }  // namespace
