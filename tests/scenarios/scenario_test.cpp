@@ -650,6 +650,80 @@ std::vector<Scenario> fightScenarios() {
                      EXPECT_TRUE(psycho->isFreeze());
                  }),
          map},
+        {"man_with_axe_overtaken_turns_and_kills",
+         "the running man takes the axe on his way; a faster psycho overtakes him from behind: he turns, "
+         "kills it with his one blow, and goes on to the key",
+         8,
+         0,
+         1800,
+         true,
+         "won",
+         100,
+         1700,
+         {"won after"},
+         0,
+         nullptr,
+         {},
+         watched(1800,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     ASSERT_GE(w.firstAxeFrame, 0);
+                     EXPECT_GT(w.axeLostFrame, w.firstAxeFrame);
+                     // The blow is struck when they meet: the axe is gone then, the psycho dies at the hit.
+                     EXPECT_NEAR(w.deadFrame[1] - w.axeLostFrame, 20, 2);
+                     EXPECT_EQ(w.deadFrame[0], -1);
+                     EXPECT_GE(w.removedFrame[1], 0);
+                 }),
+         map},
+        {"monsters_in_facing_doors_fight",
+         "two psychos meet in the facing doors of two rooms side by side: they fight and both die",
+         9,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         watched(900,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     EXPECT_GE(w.deadFrame[0], 0);
+                     EXPECT_GE(w.deadFrame[1], 0);
+                 }),
+         map},
+        {"no_fight_through_a_wall",
+         "the running man and a psycho whose boxes overlap through the wall between two rooms do not "
+         "fight",
+         10,
+         0,
+         1800,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static int overlaps = 0;
+             if (frame == 0) overlaps = 0;
+             ASSERT_EQ(PlayScene::_listRunningCharacters.size(), 2u);
+             RunningSprite* man = PlayScene::_listRunningMan.at(0);
+             RunningSprite* psycho = PlayScene::_listRunningCharacters.at(1);
+             if (!psycho->isFreeze() && man->getCollisionRect().intersectsRect(psycho->getCollisionRect()))
+                 ++overlaps;
+             ASSERT_FALSE(man->isDeath()) << frame;
+             ASSERT_FALSE(psycho->isDeath()) << frame;
+             if (frame == 1799) {
+                 EXPECT_GT(overlaps, 0) << "the two never met at the wall";
+             }
+         },
+         map},
     };
 }
 
