@@ -724,6 +724,84 @@ std::vector<Scenario> fightScenarios() {
              }
          },
          map},
+        {"teleport_sends_to_the_partner_pad",
+         "the running man reaching the pad of his room comes out at the centre of the other pad of its "
+         "colour; both pads are used up",
+         7,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         [] {
+             EXPECT_TRUE(roomAtCell(22, 2)->isTeleportRoom());
+             EXPECT_TRUE(roomAtCell(16, 10)->isTeleportRoom());
+         },
+         {},
+         [](int frame) {
+             static int sent = -1;
+             if (frame == 0) sent = -1;
+             RunningSprite* man = PlayScene::_listRunningMan.at(0);
+             const float unit = CommonConstant::UNIT_SIZE.width;
+             if (sent < 0 && man->getPositionX() > 10 * unit) {
+                 sent = frame;
+                 EXPECT_NEAR(man->getPositionX(), 11.5f * unit, 2.0f);
+                 EXPECT_NEAR(man->getBottomPosition().y, 16 * CommonConstant::UNIT_SIZE.height, 1.0f);
+                 EXPECT_FALSE(roomAtCell(22, 2)->isTeleportRoom());
+                 EXPECT_FALSE(roomAtCell(16, 10)->isTeleportRoom());
+             }
+             if (frame == 599) {
+                 EXPECT_GE(sent, 0) << "never teleported";
+             }
+         },
+         map},
+        {"teleport_parks_at_a_sliding_partner",
+         "the partner pad's room is sliding in a swap when the running man reaches his pad: he waits "
+         "unseen until it lands, then stands at its centre in its new place and runs on",
+         7,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {{120,
+           [](PlayScene* scene) {
+               RoomSprite* partner = roomAtCell(16, 10);
+               RoomSprite* other = roomAtCell(16, 14);
+               ASSERT_TRUE(scene->checkIsCanSwapRoom(partner, other));
+               scene->swapRoom(partner, other);
+           }}},
+         [](int frame) {
+             static int parked = -1, out = -1;
+             if (frame == 0) parked = out = -1;
+             if (frame < 120) return;
+             RunningSprite* man = PlayScene::_listRunningMan.at(0);
+             const float unit = CommonConstant::UNIT_SIZE.width;
+             if (parked < 0 && man->isFreeze()) {
+                 parked = frame;
+                 EXPECT_FALSE(man->isCharacterVisible());
+                 EXPECT_NEAR(frame, 130, 3);
+             }
+             if (parked >= 0 && out < 0 && !man->isFreeze()) {
+                 out = frame;
+                 // Out when the slide ends (0.5 s after the swap), at the pad's new place.
+                 EXPECT_NEAR(frame, 150, 2);
+                 EXPECT_TRUE(man->isCharacterVisible());
+                 EXPECT_NEAR(man->getPositionX(), 15.5f * unit, 3.0f);
+             }
+             if (frame == 599) {
+                 EXPECT_GE(parked, 0) << "never parked";
+                 EXPECT_GE(out, 0) << "never came out";
+             }
+         },
+         map},
     };
 }
 
