@@ -802,6 +802,54 @@ std::vector<Scenario> fightScenarios() {
              }
          },
          map},
+        {"blow_cut_by_fire_still_lands",
+         "a psycho swinging at the running man in the facing door is caught by fire before its hit: its "
+         "blow lands all the same, the man dies and the level is lost when his death completes",
+         11,
+         0,
+         900,
+         true,
+         "lost",
+         265,
+         276,
+         {"a blow cut short lands", "the running man is dead"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static int swing = -1;
+             if (frame == 0) {
+                 watch().begin();
+                 swing = -1;
+             }
+             watch().observe(frame);
+             const FightWatch& w = watch();
+             RunningSprite* man = w.characters.at(0);
+             RunningSprite* psycho = w.characters.at(1);
+             if (swing < 0 && psycho->isAttacking()) {
+                 swing = frame;
+                 // In facing doors of two rooms.
+                 EXPECT_EQ(PlayScene::getCellType(PlayScene::getCellIndex(man->getPosition())),
+                           CELL_TYPE::DOOR);
+                 EXPECT_EQ(PlayScene::getCellType(PlayScene::getCellIndex(psycho->getPosition())),
+                           CELL_TYPE::DOOR);
+             }
+             if (frame == w.deadFrame[1]) {
+                 // The man's room does not burn.
+                 EXPECT_FALSE(roomAtCell(22, 2)->isFiringRoom());
+                 EXPECT_TRUE(roomAtCell(22, 5)->isFiringRoom());
+             }
+             if (frame == 899) {
+                 EXPECT_NEAR(swing, 203, 3);
+                 // The fire kills the psycho before its hit would have come (20 frames into the swing)...
+                 EXPECT_GT(w.deadFrame[1], swing);
+                 EXPECT_LT(w.deadFrame[1], swing + 20);
+                 // ...and the man dies of the blow then (his death completes a second later).
+                 EXPECT_NEAR(w.erasedFrame[0] - w.deadFrame[1], 60, 2);
+                 watch().release();
+             }
+         },
+         map},
     };
 }
 
