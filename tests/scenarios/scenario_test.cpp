@@ -850,6 +850,82 @@ std::vector<Scenario> fightScenarios() {
              }
          },
          map},
+        {"dark_start_waits_for_the_light",
+         "a psycho whose start time comes while its room is dark stays frozen and unseen; the switch, used "
+         "at about 3.5 s, lights the room and starts it, once",
+         12,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {"a monster waits in a dark room"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static int lit = -1, started = -1, starts = 0;
+             static bool wasFrozen = true;
+             if (frame == 0) {
+                 lit = started = -1;
+                 starts = 0;
+                 wasFrozen = true;
+             }
+             RunningSprite* psycho = PlayScene::_listRunningCharacters.at(1);
+             if (lit < 0 && !roomAtCell(16, 10)->isHibernateRoom()) lit = frame;
+             if (wasFrozen && !psycho->isFreeze()) {
+                 ++starts;
+                 if (started < 0) started = frame;
+             }
+             wasFrozen = psycho->isFreeze();
+             if (lit < 0) {
+                 ASSERT_TRUE(psycho->isFreeze()) << frame;
+                 ASSERT_FALSE(psycho->isCharacterVisible()) << frame;
+             }
+             if (frame == 599) {
+                 EXPECT_NEAR(lit, 210, 30);
+                 EXPECT_EQ(started, lit);
+                 EXPECT_EQ(starts, 1);
+             }
+         },
+         map},
+        {"dark_start_without_a_switch_never_moves",
+         "the same psycho with no switch in the building sleeps for the whole run",
+         13,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {"a monster waits in a dark room"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static engine::Vec2 start;
+             RunningSprite* psycho = PlayScene::_listRunningCharacters.at(1);
+             if (frame == 0) start = psycho->getPosition();
+             ASSERT_TRUE(psycho->isFreeze()) << frame;
+             ASSERT_FALSE(psycho->isCharacterVisible()) << frame;
+             ASSERT_EQ(psycho->getPosition(), start) << frame;
+         },
+         map},
+        {"level_57_swap_with_switch_and_fight_repeats",
+         "level 57 with its rooms 3 and 5 swapped at 1 s (the switch and the monster in play) gives the "
+         "same states for the same seed, twice and with sound off",
+         0,
+         57,
+         1800,
+         true,
+         "won",
+         857,
+         863,
+         {},
+         7,
+         nullptr,
+         {{60, swap(3, 5)}}},
     };
 }
 
