@@ -645,3 +645,38 @@ TEST_F(PlaySceneTest, ViewNotificationsKeepCharactersMoving) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaySceneTest, ACharacterStoppedInADoorGoesOnWhenAMatchingDoorIsSwappedNextToIt) {
+    // Level 1: SQUARE_1's right door (4, 22) faces SQUARE_2's floor; SQUARE_3, with a left door, is third.
+    PlayScene* scene = run(PlayScene::createScene(1));
+    ASSERT_NE(scene, nullptr);
+    runFrames(30);
+    RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+    RoomSprite* second = PlayScene::_listRooms.at(1);
+    RoomSprite* third = PlayScene::_listRooms.at(2);
+    ASSERT_TRUE(scene->checkIsCanSwapRoom(second, third));
+    scene->swapRoom(second, third);
+    runFrames(10);
+    // Stopped in the door while the rooms slide ("stop", by the draws).
+    runningMan->setPosition(Vec2(4.5f * U, 22 * U + runningMan->getBoundingBox().size.height / 2));
+    runningMan->runningRight();
+    Random48::shared().script({0, 0});
+    runningMan->goBack(PlayScene::_listRooms.at(0));
+    ASSERT_TRUE(runningMan->isPlayingStopAnimation());
+    // The slides end 29 updates after the swap: SQUARE_3's left door is laid beside him and he goes on
+    // through it, without turning.
+    for (int frame = 10; frame < 29; ++frame) {
+        runFrames(1);
+        ASSERT_TRUE(runningMan->isPlayingStopAnimation()) << frame;
+    }
+    runFrames(1);
+    EXPECT_EQ(PlayScene::_listCells.getCellType(22, 5), CELL_TYPE::DOOR);
+    EXPECT_TRUE(runningMan->isRunningRight());
+    runFrames(60);
+    EXPECT_GT(runningMan->getPositionX(), 5.2f * U);  // past the door, into SQUARE_3
+    EXPECT_EQ(PlayScene::findRoomByPosition(runningMan->getPosition()), third);
+}
+
+}  // namespace
