@@ -926,6 +926,42 @@ std::vector<Scenario> fightScenarios() {
          7,
          nullptr,
          {{60, swap(3, 5)}}},
+        {"climber_knocked_off_by_a_lower_walker",
+         "a psycho climbing a ladder is met by another walking on the floor below: the climber lets go and "
+         "drops, and the ladder is locked for it",
+         14,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {"tiếp tục di chuyển"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static int climbed = -1, dropped = -1;
+             if (frame == 0) {
+                 climbed = dropped = -1;
+                 watch().begin();
+             }
+             RunningSprite* climber = watch().characters.at(0);
+             RunningSprite* walker = watch().characters.at(1);
+             if (climbed < 0 && climber->isClimbUp()) climbed = frame;
+             if (climbed >= 0 && dropped < 0 && climber->isFallingDown()) {
+                 dropped = frame;
+                 EXPECT_LT(walker->getBottomPosition().y, climber->getBottomPosition().y);
+                 EXPECT_TRUE(walker->isRunningRight());
+                 EXPECT_EQ(roomAtCell(19, 5)->getLockLadderCounter(climber), 1);
+             }
+             if (frame == 599) {
+                 EXPECT_NEAR(climbed, 131, 3);
+                 EXPECT_NEAR(dropped, 177, 3);
+                 watch().release();
+             }
+         },
+         map},
     };
 }
 
