@@ -962,6 +962,42 @@ std::vector<Scenario> fightScenarios() {
              }
          },
          map},
+        {"wolverine_climbing_into_a_closed_ceiling_is_pushed_back",
+         "a wolverine climbing by steps up a ladder under a ceiling hole with no room above is pushed "
+         "back into its room and climbs down",
+         15,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {"Prevent go out map with climb up"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static int climbed = -1, down = -1, steps = 0;
+             static float top = 0;
+             if (frame == 0) {
+                 climbed = down = -1;
+                 steps = 0;
+                 top = 0;
+             }
+             RunningSprite* wolverine = PlayScene::_listRunningCharacters.at(0);
+             if (climbed < 0 && wolverine->isClimbUp()) climbed = frame;
+             if (wolverine->getActionByTag(PlayScene::TAG_STEP_WOLVERINE)) ++steps;
+             if (climbed >= 0 && down < 0 && wolverine->isClimbDown()) down = frame;
+             top = std::max(top, wolverine->getTopPosition().y);
+             if (frame == 899) {
+                 EXPECT_NEAR(climbed, 179, 3);
+                 EXPECT_GT(down, climbed);
+                 EXPECT_GT(steps, 0) << "no stepwise climb";
+                 // Never above the ceiling of its room (row 22).
+                 EXPECT_LE(top, 22 * CommonConstant::UNIT_SIZE.height + 1.0f);
+             }
+         },
+         map},
     };
 }
 
