@@ -174,4 +174,55 @@ TEST_F(PlayFightsTest, AFireTimingThatIsNoPositiveNumberUsesTheDefault) {
     }
 }
 
+TEST_F(PlayFightsTest, ThornsKillInTheirBandOnly) {
+    struct Case {
+        float foot;  // the character's bottom above the room's floor, in units
+        bool dies;
+    };
+    const Case cases[] = {{0.0f, true}, {0.15f, true}, {0.3f, true}, {0.31f, false}, {1.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.foot);
+        engine::Vector<ObjectSprite*> objects;
+        objects.pushBack(character(OBJECT_TYPE::MONSTER, 1));
+        objects.pushBack(ObjectSprite::create(engine::Point(90, 660), OBJECT_TYPE::THORN, false, 0, 0, 0));
+        PlayScene* scene = sceneWith(objects);
+        ASSERT_NE(scene, nullptr);
+        RoomSprite* room = PlayScene::_listRooms.at(0);
+        ASSERT_TRUE(room->isHaveThorn());
+        EXPECT_FLOAT_EQ(room->getThornPosY(), 22.0f * U + 0.3f * U);
+        RunningSprite* psycho = PlayScene::_listRunningCharacters.at(0);
+        psycho->activateCharacter();
+        psycho->runningRight();
+        psycho->setPosition(Vec2(3.5f * U, (22.0f + c.foot) * U + psycho->getBoundingBox().size.height / 2));
+        // Only where the position and the front share the room.
+        EXPECT_FALSE(scene->checkMoveInThornOrFireRoom(psycho, room, PlayScene::_listRooms.at(1)));
+        EXPECT_FALSE(psycho->isDeath());
+        EXPECT_EQ(scene->checkMoveInThornOrFireRoom(psycho, room, room), c.dies);
+        EXPECT_EQ(psycho->isDeath(), c.dies);
+        // A monster's death on thorns does not end the level.
+        EXPECT_FALSE(CommonConstant::isEndGame);
+        scene->releasePlayGameData();
+    }
+}
+
+TEST_F(PlayFightsTest, ATeleportWithoutAPartnerIsAPlainFloor) {
+    engine::Vector<ObjectSprite*> objects;
+    objects.pushBack(character(OBJECT_TYPE::MONSTER, 1));
+    objects.pushBack(ObjectSprite::create(engine::Point(90, 660), OBJECT_TYPE::TELEPORT, false, 0, 0, 0));
+    PlayScene* scene = sceneWith(objects);
+    ASSERT_NE(scene, nullptr);
+    RoomSprite* pad = PlayScene::_listRooms.at(0);
+    ASSERT_TRUE(pad->isTeleportRoom());
+    RunningSprite* psycho = PlayScene::_listRunningCharacters.at(0);
+    psycho->activateCharacter();
+    psycho->runningRight();
+    const Vec2 onPad(pad->getBoundingBox().getMidX(), 22.0f * U + psycho->getBoundingBox().size.height / 2);
+    psycho->setPosition(onPad);
+    EXPECT_FALSE(scene->checkMoveInSpecialRoom(psycho, pad, pad));
+    EXPECT_TRUE(pad->isTeleportRoom());
+    EXPECT_EQ(psycho->getPosition(), onPad);
+    EXPECT_FALSE(psycho->isFreeze());
+    scene->releasePlayGameData();
+}
+
 }  // namespace
