@@ -1,5 +1,6 @@
 #include "play/PlayScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -556,9 +557,24 @@ void PlayScene::onEnterTransitionDidFinish() {
 
 void PlayScene::releasePlayGameData() {
     if (_owner && _owner != this) return;
-    for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
-        RunningSprite* character = _listRunningCharacters.at(i);
-        if (character->getParent()) character->removeFromParentAndCleanup(true);
+    // Every character leaves through removeCharacter, which lets go of what its views hold: two
+    // characters striking each other hold each other through their views until a blow completes, and
+    // the dead still blinking out are no longer listed.
+    std::vector<RunningSprite*> onBoard;
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i)
+        onBoard.push_back(_listRunningCharacters.at(i));
+    if (_mapLayer) {
+        for (engine::Node* child : _mapLayer->getChildren()) {
+            auto* character = dynamic_cast<RunningSprite*>(child);
+            if (character && std::find(onBoard.begin(), onBoard.end(), character) == onBoard.end())
+                onBoard.push_back(character);
+        }
+    }
+    for (RunningSprite* character : onBoard) {
+        character->retain();
+        character->stopAllActions();
+        character->removeCharacter();
+        character->release();
     }
     _listRunningCharacters.clear();
     _listRooms.clear();

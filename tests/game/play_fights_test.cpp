@@ -87,6 +87,35 @@ TEST_F(PlayFightsTest, TheStrongerMonsterKillsWhateverTheOrder) {
     }
 }
 
+TEST_F(PlayFightsTest, ALevelEndedMidFightLetsGoOfEveryFighter) {
+    engine::Vector<ObjectSprite*> objects;
+    objects.pushBack(character(OBJECT_TYPE::MONSTER, 1));
+    objects.pushBack(character(OBJECT_TYPE::MONSTER, 1));
+    objects.pushBack(character(OBJECT_TYPE::MONSTER, 2));
+    PlayScene* scene = sceneWith(objects);
+    ASSERT_NE(scene, nullptr);
+    RunningSprite* a = PlayScene::_listRunningCharacters.at(0);
+    RunningSprite* b = PlayScene::_listRunningCharacters.at(1);
+    RunningSprite* dead = PlayScene::_listRunningCharacters.at(2);
+    for (RunningSprite* c : {a, b, dead})
+        c->retain();
+    // Two striking each other hold each other through their views; a third, dead, has left the list
+    // but still blinks on the board.
+    a->playAttackAnimation(b);
+    b->playAttackAnimation(a);
+    dead->playDeathAnimation(nullptr);
+    PlayScene::_listRunningCharacters.eraseObject(dead);
+    ASSERT_NE(dead->getParent(), nullptr);
+    scene->releasePlayGameData();
+    for (RunningSprite* c : {a, b, dead}) {
+        EXPECT_EQ(c->getParent(), nullptr);
+        EXPECT_EQ(c->getSideView(), nullptr);
+        EXPECT_EQ(c->getClimbView(), nullptr);
+        EXPECT_EQ(c->getAttackedCharacter(), nullptr);
+        c->release();
+    }
+}
+
 TEST_F(PlayFightsTest, ABlowWithoutATargetOnlyEndsTheAttack) {
     engine::Vector<ObjectSprite*> objects;
     objects.pushBack(character(OBJECT_TYPE::MONSTER, 1));
