@@ -998,6 +998,30 @@ std::vector<Scenario> fightScenarios() {
              }
          },
          map},
+        {"man_catching_up_with_a_monster_dies_from_behind",
+         "the running man without the axe catches up with a slow psycho running his way: it strikes, he "
+         "runs on until the hit and dies seen from the back, and the failed screen will show it",
+         16,
+         0,
+         900,
+         true,
+         "lost",
+         60,
+         800,
+         {"the running man is dead"},
+         0,
+         nullptr,
+         {},
+         watched(900,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     ASSERT_GE(w.deadFrame[0], 0);
+                     EXPECT_EQ(w.firstAnimation[0], "death_back");
+                     EXPECT_EQ(w.deadFrame[1], -1);
+                     EXPECT_NEAR(w.erasedFrame[0] - w.deadFrame[0], 60, 2);
+                     EXPECT_TRUE(CommonConstant::isDeadBack);
+                 }),
+         map},
     };
 }
 
