@@ -141,6 +141,16 @@ TEST_F(PlayNavigationTest, AFailedScreenIsAskedForThirtyFramesAfterTheDeath) {
     EXPECT_EQ(failed->getLevel(), 1);
 }
 
+TEST_F(PlayNavigationTest, AFailedScreenFollowsARealDeathThirtyFramesOn) {
+    // Level 1 with no move: the monster catches the running man.
+    ASSERT_NE(play(1), nullptr);
+    engine::LogCapture log;
+    ASSERT_GE(framesUntil(log, "the running man is dead", 1200), 0) << log.text();
+    const int wait = framesUntil(log, "PlayScene::gameOver: level 1 lost", 60);
+    EXPECT_GE(wait, 29);
+    EXPECT_LE(wait, 33);
+}
+
 TEST_F(PlayNavigationTest, TheFirstPassOfTheHighestOpenLevelMovesTheProgressOn) {
     struct Case {
         int level, currentLevel;
