@@ -540,6 +540,8 @@ void PlayScene::startInitMonster(engine::Node* /*node*/, RunningSprite* monster)
 
 void PlayScene::onEnter() {
     GameBaseLayer::onEnter();
+    // Entering resumes every node below; characters stopped by a tutorial stay stopped.
+    keepTutorialStop();
     // Coming back from a screen pushed over play: the sounds paused with it go on, unless the player
     // switched them off meanwhile.
     if (_firstEntryPending) return;

@@ -474,6 +474,10 @@ public:
     void addTutorialSpriteMask(engine::RenderTexture* mask);
     // The player's first touch ends the demonstration for good.
     void stopTutorialDemonstration();
+    // While a tutorial holds the level still, its characters' nodes stay paused (also when play comes
+    // back from pause or info, whose entry resumes every node).
+    void keepTutorialStop();
+    bool isTutorialStopped() const { return _isTutorialStopped; }
     // After `info`'s room laid its cells: the move is made when it is the first tutorial room's.
     void checkTutorialEnd(RoomInfo* info);
 
@@ -497,4 +501,5 @@ private:
     float _tutorialHandX = 0.0f;
     float _tutorialBaseAngle = 0.0f;
     bool _tutorialStage2 = false;
+    bool _isTutorialStopped = false;
 };

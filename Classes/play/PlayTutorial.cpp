@@ -136,6 +136,7 @@ bool PlayScene::checkTutorialTrigger() {
     if (!_isTutorialPlaying || _listRunningMan.empty() || _tutorialHandX == 0.0f) return false;
     if (_listRunningMan.at(0)->getPositionX() < _tutorialHandX) return false;
     _tutorialHandX = 0.0f;
+    _isTutorialStopped = true;
     for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
         RunningSprite* character = _listRunningCharacters.at(i);
         character->pause();
@@ -290,6 +291,12 @@ void PlayScene::addTutorialSpriteMask(engine::RenderTexture* mask) {
     mask->setVisible(false);
 }
 
+void PlayScene::keepTutorialStop() {
+    if (!_isTutorialStopped) return;
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i)
+        _listRunningCharacters.at(i)->pause();
+}
+
 // ---- the player's move ----------------------------------------------------------------------------------
 
 void PlayScene::stopTutorialDemonstration() {
@@ -313,6 +320,7 @@ void PlayScene::checkTutorialEnd(RoomInfo* info) {
 
     first->setLocalZOrder(0);
     setTutorialRooms(false, engine::Vector<RoomSprite*>());
+    _isTutorialStopped = false;
     if (_tutorialMask) {
         _tutorialMask->removeFromParent();
         _tutorialMask = nullptr;

@@ -19,11 +19,13 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 #include "frame/GameUtils.h"
 #include "game/PlayTestSupport.h"
 #include "level/RoomInfo.h"
 #include "play/PlayScene.h"
 #include "rooms/RoomSprite.h"
+#include "screens/SceneFlow.h"
 
 namespace fs = std::filesystem;
 using engine::Director;
@@ -218,6 +220,33 @@ TEST_F(PlayTutorialTest, TheTurningTutorialEndsOnlyInItsState) {
     EXPECT_EQ(roomAt(1)->getRoomInfo()->getRoomState(), 1);
     EXPECT_FALSE(scene->isTutorialPlaying()) << log.text();
     EXPECT_EQ(roomAt(1)->getLocalZOrder(), 0);
+}
+
+TEST_F(PlayTutorialTest, PauseDuringTheStopKeepsTheLevelStill) {
+    PlayScene* scene = play(2, {room(ROOM_TYPE::SQUARE_1, 22, 2), room(ROOM_TYPE::SQUARE_1, 22, 5),
+                                room(ROOM_TYPE::SQUARE_1, 22, 8)});
+    ASSERT_NE(scene, nullptr);
+    walkPastTrigger(scene);
+    runFrames(150);
+    ASSERT_TRUE(scene->isTutorialStopped());
+    RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
+    scene->buttonPauseClicked();
+    runFrames(15);
+    SceneFlow::pop();
+    runFrames(2);
+    // Coming back resumes every node below the scene; the characters' stay paused.
+    EXPECT_TRUE(Director::getInstance()->getScheduler()->isTargetPaused(runningMan));
+    const Vec2 stopped = runningMan->getPosition();
+    runFrames(120);
+    EXPECT_EQ(runningMan->getPosition(), stopped);
+    EXPECT_TRUE(scene->isTutorialPlaying());
+    // The move made, play goes on.
+    dispatcher()->handleTouchesBegin({0}, {Vec2(5.0f, 5.0f)});
+    dispatcher()->handleTouchesEnd({0}, {Vec2(5.0f, 5.0f)});
+    drag(0, 2);
+    EXPECT_FALSE(scene->isTutorialStopped());
+    runFrames(60);
+    EXPECT_NE(runningMan->getPosition(), stopped);
 }
 
 TEST_F(PlayTutorialTest, ASeenTutorialOrTheDeveloperBuildPlaysWithout) {
