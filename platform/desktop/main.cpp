@@ -8,7 +8,6 @@
 
 #include "DesktopRunner.h"
 #include "Options.h"
-#include "SmokeScene.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -16,6 +15,7 @@
 #include "frame/CommonConstant.h"
 #include "level/LevelDump.h"
 #include "level/LevelInfo1.h"
+#include "screens/MenuScene.h"
 
 namespace {
 // --dump-level N: print the level's record as JSON (from the level map with --test-version) and exit.
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
         ::getcwd(cwd, sizeof cwd))
         map = std::string(cwd) + "/" + map;
     if (options.launch.dumpLevel > 0) return dumpLevel(options);
-    // The menu is not built yet: the smoke scene stands in as the first scene.
-    AppDelegate app(&desktop::SmokeScene::createScene);
+    // The game starts at its menu.
+    AppDelegate app(&MenuScene::createScene);
     desktop::DesktopRunner runner(options);
     return runner.run(app);
 }
