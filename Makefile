@@ -19,7 +19,7 @@ build:
 
 test-build:
 	scripts/bootstrap --test
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Asan -DQUORRIDOR_BUILD_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Asan -DQUORRIDOR_BUILD_BENCH=OFF -DQUORRIDOR_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
 test: test-build

@@ -1,6 +1,9 @@
 // Render time per frame of a play-field-sized load at 1024x768 through the engine (node tree,
 // renderer queue, SDL backend), beside the same primitives drawn straight through SDL in the same
-// run: 12 rooms of polygons, 40 sprites and 10 labels. Needs a display (xvfb-run where none).
+// run: first 12 rooms of polygons, 40 sprites and 10 labels; then a frame of real rooms, twelve
+// RoomSprites with their items as the largest level has them, at tablet scale. The engine's frame
+// of real rooms should cost at most 1.25 times the straight one. Needs a display (xvfb-run where
+// none).
 
 #include <SDL.h>
 
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "characters/ObjectSprite.h"
 #include "engine/base/FileUtils.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/DrawPrimitives.h"
@@ -18,9 +22,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "frame/CommonConstant.h"
+#include "level/RoomInfo.h"
+#include "rooms/RoomSprite.h"
 
 using namespace engine;
 
@@ -99,6 +107,149 @@ void sync(SDL_Renderer* renderer) {
 
 double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ---- the frame of real rooms --------------------------------------------------------------------
+
+struct PlacedRoom {
+    ROOM_TYPE type;
+    int row, column, angle;
+};
+
+ObjectSprite* itemAt(OBJECT_TYPE type, const Vec2& at, int angle = 0, bool mirrored = false) {
+    ObjectSprite* object = ObjectSprite::create(Vec2::ZERO, type, mirrored, 0, 0, angle);
+    if (object) object->setPosition(at);
+    return object;
+}
+
+Vec2 cellCentre(int column, int row) {
+    const Size& u = CommonConstant::UNIT_SIZE;
+    return Vec2((column + 0.5f) * u.width, (row + 0.5f) * u.height);
+}
+
+// Twelve rooms of every kind, with the items a large level gives them.
+std::vector<RoomSprite*> buildRealRooms(Node* mapLayer) {
+    const PlacedRoom placed[] = {
+        {ROOM_TYPE::SQUARE_1, 0, 0, 0},      {ROOM_TYPE::SQUARE_13, 0, 3, 0},
+        {ROOM_TYPE::RECTANGULAR_5, 0, 6, 0}, {ROOM_TYPE::ROTATE_90, 3, 0, 90},
+        {ROOM_TYPE::SQUARE_8, 3, 3, 0},      {ROOM_TYPE::SQUARE_4, 3, 6, 0},
+        {ROOM_TYPE::ROTATE_LINE, 3, 9, 0},   {ROOM_TYPE::ROTATE_RECTANGULAR_1, 6, 0, 0},
+        {ROOM_TYPE::SQUARE_2, 6, 6, 0},      {ROOM_TYPE::SQUARE_3, 6, 9, 0},
+        {ROOM_TYPE::SQUARE_10, 9, 0, 0},     {ROOM_TYPE::RECTANGULAR_9, 9, 3, 0},
+    };
+    const ROOM_COLOR colors[] = {ROOM_COLOR::BLUE,  ROOM_COLOR::RED,    ROOM_COLOR::TURQUOISE,
+                                 ROOM_COLOR::WHITE, ROOM_COLOR::YELLOW, ROOM_COLOR::BLACK};
+    std::vector<RoomSprite*> rooms;
+    int index = 0;
+    for (const PlacedRoom& p : placed) {
+        RoomInfo* info = RoomInfo::create(p.type, colors[index % 6], p.row, p.column);
+        RoomSprite* room = RoomSprite::create(info);
+        room->setPosition(info->getBasePosition());
+        if (info->isRotateRoom()) room->setInitRotateAngle(float(p.angle));
+        mapLayer->addChild(room);
+        rooms.push_back(room);
+        ++index;
+    }
+    rooms[0]->addItem(itemAt(OBJECT_TYPE::THORN, cellCentre(1, 0)));
+    rooms[0]->addItem(itemAt(OBJECT_TYPE::LIGHT, cellCentre(1, 1)));
+    rooms[1]->addItem(itemAt(OBJECT_TYPE::LADDER, cellCentre(4, 1)));
+    rooms[2]->addItem(itemAt(OBJECT_TYPE::STAIRS, cellCentre(10, 0)));
+    rooms[2]->addItem(itemAt(OBJECT_TYPE::STAIRS, cellCentre(7, 0), 0, true));
+    rooms[2]->addItem(itemAt(OBJECT_TYPE::FIRE, cellCentre(8, 1)));
+    rooms[4]->addItem(itemAt(OBJECT_TYPE::STAIRS, cellCentre(4, 3)));
+    rooms[4]->addItem(itemAt(OBJECT_TYPE::SWITCH, cellCentre(4, 4)));
+    rooms[5]->addItem(itemAt(OBJECT_TYPE::LADDER, cellCentre(7, 4)));
+    rooms[5]->addItem(itemAt(OBJECT_TYPE::AXE, cellCentre(8, 3)));
+    rooms[7]->addItem(itemAt(OBJECT_TYPE::LIGHT, cellCentre(3, 7)));
+    rooms[7]->addItem(itemAt(OBJECT_TYPE::THORN, cellCentre(1, 6)));
+    rooms[8]->addItem(itemAt(OBJECT_TYPE::STAIRS, cellCentre(7, 6), 0, true));
+    rooms[8]->addItem(itemAt(OBJECT_TYPE::TELEPORT, cellCentre(7, 7)));
+    rooms[9]->addItem(itemAt(OBJECT_TYPE::STAIRS, cellCentre(10, 6)));
+    rooms[10]->addItem(itemAt(OBJECT_TYPE::LADDER, cellCentre(1, 10)));
+    rooms[10]->addItem(itemAt(OBJECT_TYPE::LIGHT, cellCentre(1, 10)));
+    rooms[11]->addItem(itemAt(OBJECT_TYPE::STAIRS, cellCentre(4, 9), 0, true));
+    rooms[11]->addItem(itemAt(OBJECT_TYPE::LONG_LADDER, cellCentre(7, 10)));
+    return rooms;
+}
+
+// What the straight path draws: vertex lists in window pixels, each drawn with its own call as the
+// engine's primitives are, and the sprites' quads with their own copies of the textures.
+struct StraightDraw {
+    std::vector<SDL_Vertex> vertices;
+    SDL_Texture* texture;
+};
+
+SDL_Vertex windowVertex(const Vec2& p, const Color4B& c, const Vec2& t) {
+    return SDL_Vertex{{p.x, 768 - p.y}, {c.r, c.g, c.b, c.a}, {t.x, t.y}};
+}
+
+void addFan(std::vector<StraightDraw>& out, const Vec2& origin, const std::vector<Vec2>& points,
+            const Color4F& colour) {
+    if (points.size() < 3) return;
+    StraightDraw d{{}, nullptr};
+    const Color4B c(colour);
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        d.vertices.push_back(windowVertex(origin + points[0], c, Vec2()));
+        d.vertices.push_back(windowVertex(origin + points[i], c, Vec2()));
+        d.vertices.push_back(windowVertex(origin + points[i + 1], c, Vec2()));
+    }
+    out.push_back(std::move(d));
+}
+
+void addSprites(std::vector<StraightDraw>& out, Node* node, SDL_Renderer* sdl,
+                std::vector<std::pair<Texture2D*, SDL_Texture*>>& textures) {
+    for (Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        if (auto* sprite = dynamic_cast<Sprite*>(child); sprite && sprite->getTexture()) {
+            Texture2D* t = sprite->getTexture();
+            SDL_Texture* copy = nullptr;
+            for (auto& known : textures)
+                if (known.first == t) copy = known.second;
+            if (!copy) {
+                copy = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         t->getPixelsWide(), t->getPixelsHigh());
+                SDL_UpdateTexture(copy, nullptr, t->pixels().data(), t->getPixelsWide() * 4);
+                SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+                textures.emplace_back(t, copy);
+            }
+            const AffineTransform toWorld = sprite->getNodeToWorldTransform();
+            const V2F_C4B_T2F* q = sprite->getQuad();
+            const Color3B& tint = sprite->getDisplayedColor();
+            const Color4B c(tint, sprite->getDisplayedOpacity());
+            StraightDraw d{{}, copy};
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            for (int k : order)
+                d.vertices.push_back(windowVertex(toWorld.apply(q[k].vertices), c, q[k].texCoords));
+            out.push_back(std::move(d));
+        }
+        addSprites(out, child, sdl, textures);
+    }
+}
+
+std::vector<StraightDraw> straightRooms(const std::vector<RoomSprite*>& rooms, SDL_Renderer* sdl,
+                                        std::vector<std::pair<Texture2D*, SDL_Texture*>>& textures) {
+    std::vector<StraightDraw> out;
+    for (RoomSprite* room : rooms) {
+        const RoomSprite::DrawFrame frame = room->getDrawFrame();
+        const RoomSprite::DrawShapes& shapes = *frame.shapes;
+        const Vec2 origin = room->getPosition();
+        for (size_t i : shapes.drawnUnitSquares) {
+            const UNIT_SQUARE& s = shapes.unitSquares[i];
+            addFan(out, origin,
+                   {Vec2(s.origin[0], s.origin[1]), Vec2(s.destination[0], s.origin[1]),
+                    Vec2(s.destination[0], s.destination[1]), Vec2(s.origin[0], s.destination[1])},
+                   frame.fillColor);
+        }
+        addFan(out, origin, shapes.roundedPoints, frame.fillColor);
+        for (const auto& quad : shapes.doorQuads)
+            addFan(out, origin, quad, frame.fillColor);
+        addFan(out, origin, shapes.wayPoints, Color4F(0, 0, 0, 0.23f));
+        for (size_t i = 0; i + 2 < shapes.thornPoints.size(); i += 3)
+            addFan(out, origin, {shapes.thornPoints[i], shapes.thornPoints[i + 1], shapes.thornPoints[i + 2]},
+                   Color4F(0, 0, 0, frame.thornAlpha));
+        addSprites(out, room, sdl, textures);
+    }
+    return out;
 }
 
 }  // namespace
@@ -231,6 +382,55 @@ int main() {
     SDL_DestroyTexture(spriteTexture);
     for (SDL_Texture* t : labelTextures)
         SDL_DestroyTexture(t);
+
+    // ---- real rooms ---------------------------------------------------------------------------
+    scene->removeAllChildren();
+    CommonConstant::applyUnitSize(CommonConstant::UNIT_SIZE_IPAD);
+    CommonConstant::FIRING_TIME = 1000.0f;  // the burning room burns for the whole run
+    FileUtils::getInstance()->setSearchPaths({"iPad", "iPad/Play", "fonts"});
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Assets.plist");
+    Node* mapLayer = Node::create();
+    scene->addChild(mapLayer);
+    std::vector<RoomSprite*> rooms = buildRealRooms(mapLayer);
+    for (int i = 0; i < 10; ++i)
+        director->mainLoop(1.0f / 60.0f);
+    sync(sdl);
+    const size_t engineCalls = director->getRenderer()->getDrawCalls();
+    std::vector<std::pair<Texture2D*, SDL_Texture*>> textures;
+    const std::vector<StraightDraw> straight = straightRooms(rooms, sdl, textures);
+    // The machine may be busy with other work: both paths run in turns, in rounds, and each keeps
+    // its best round.
+    constexpr int kRounds = 6;
+    double engineRooms = 1e9, straightRoomsTime = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        start = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFrames / 3; ++f) {
+            director->mainLoop(1.0f / 60.0f);
+            sync(sdl);
+        }
+        engineRooms = std::min(engineRooms, seconds(start) / (kFrames / 3));
+        start = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFrames / 3; ++f) {
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderClear(sdl);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            for (const StraightDraw& d : straight)
+                SDL_RenderGeometry(sdl, d.texture, d.vertices.data(), int(d.vertices.size()), nullptr, 0);
+            sync(sdl);
+        }
+        straightRoomsTime = std::min(straightRoomsTime, seconds(start) / (kFrames / 3));
+    }
+    std::printf(
+        "render frame, real rooms: 12 rooms with their items at tablet scale, best of %d rounds of %d "
+        "frames each\n",
+        kRounds, kFrames / 3);
+    std::printf(
+        "render frame, real rooms: engine %.3f ms per frame (%zu draw calls), straight SDL %.3f ms per "
+        "frame (%zu draw calls), ratio %.2f (at most 1.25)\n",
+        engineRooms * 1000, engineCalls, straightRoomsTime * 1000, straight.size(),
+        engineRooms / straightRoomsTime);
+    for (auto& t : textures)
+        SDL_DestroyTexture(t.second);
     director->reset();
     director->getRenderer()->setBackend(new NullRenderBackend());
     SDL_DestroyRenderer(sdl);

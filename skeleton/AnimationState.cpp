@@ -76,6 +76,10 @@ TrackEntry* AnimationState::getCurrent(int track) const {
     return track == 0 ? _current.get() : nullptr;
 }
 
+bool AnimationState::hasQueuedAnimation(int track) const {
+    return track == 0 && !_queue.empty();
+}
+
 void AnimationState::clearTracks() {
     clearTrack(0);
 }

@@ -75,6 +75,8 @@ public:
     TrackEntry* setAnimation(int track, const std::string& name, bool loop);
     TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay);
     TrackEntry* getCurrent(int track) const;
+    // True while an animation waits behind the current one on that track.
+    bool hasQueuedAnimation(int track) const;
     void clearTracks();
     void clearTrack(int track);
 

@@ -58,6 +58,10 @@ std::string SkeletonAnimation::getCurrentAnimationName(int trackIndex) const {
     return entry ? entry->getAnimationName() : std::string();
 }
 
+bool SkeletonAnimation::hasQueuedAnimation(int trackIndex) const {
+    return _state && _state->hasQueuedAnimation(trackIndex);
+}
+
 void SkeletonAnimation::clearTracks() {
     if (_state) _state->clearTracks();
 }
@@ -85,10 +89,13 @@ void SkeletonAnimation::update(float dt) {
 void SkeletonAnimation::refreshPose() {
     if (!_skeleton || !_poseDirty) return;
     _poseDirty = false;
-    _skeleton->setToSetupPose();
+    // One reference to the skeleton for the whole pose: reading the owning pointer again after each
+    // call is what GCC 12 at -O3 mistakes for a use of a dangling pointer to `time`.
+    Skeleton& skeleton = *_skeleton;
+    skeleton.setToSetupPose();
     float time = 0.0f;
-    if (const Animation* animation = _state->getPoseAnimation(time)) animation->apply(*_skeleton, time);
-    _skeleton->updateWorldTransform();
+    if (const Animation* animation = _state->getPoseAnimation(time)) animation->apply(skeleton, time);
+    skeleton.updateWorldTransform();
 }
 
 const Bone* SkeletonAnimation::findBone(const std::string& name) {
@@ -114,6 +121,8 @@ uint8_t toByte(float f) {
 void SkeletonAnimation::draw(engine::Renderer* renderer, const engine::AffineTransform& transform,
                              uint32_t flags) {
     if (!_skeleton || _displayedOpacity == 0) return;
+    // Headless, nobody sees the pose: it is made only when read (findBone, findSlot).
+    if (renderer->discardsDrawing()) return;
     refreshPose();
     if (!_data->atlas) return;
     const std::vector<AtlasPage>& pages = _data->atlas->getPages();

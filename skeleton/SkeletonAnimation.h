@@ -7,7 +7,8 @@
 // pauses it: the pose freezes but is still drawn, and no notification arrives; scheduleUpdate()
 // resumes it. Time is kept in double precision, so at the fixed step of 1/60 s an animation of 0.5 s
 // set before frame 1 completes on frame 30 and an event keyed at 0.2 s fires on frame 12. The pose
-// is computed only when it is drawn or read, so views nobody draws cost only their timing.
+// is computed only when it is drawn or read, so views nobody draws (hidden, or headless with a renderer
+// that discards what it is given) cost only their timing.
 //
 // Track 0 (the only one):
 // - setAnimation replaces the current animation at once and drops anything queued.
@@ -72,6 +73,8 @@ public:
     TrackEntry* getCurrent(int trackIndex = 0) const;
     // The current animation's name, "" on an empty track.
     std::string getCurrentAnimationName(int trackIndex = 0) const;
+    // True while an animation is queued behind the current one (it starts when that one ends).
+    bool hasQueuedAnimation(int trackIndex = 0) const;
     void clearTracks();
     void clearTrack(int trackIndex = 0);
 

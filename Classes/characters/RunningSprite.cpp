@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "characters/CharacterHost.h"
+#include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/render/Label.h"
 #include "engine/tmx/TMXTiledMap.h"
 #include "frame/CommonConstant.h"
 #include "frame/GameUtils.h"
+#include "rooms/RoomSprite.h"
+#include "services/SoundService.h"
+#include "skeleton/SkeletonAnimation.h"
 
 const char* const RunningSprite::listOverrideProperty[OVERRIDE_PROPERTY_COUNT] = {
     CommonConstant::PROPERTY_DELAY_START_TIME,
@@ -149,6 +154,15 @@ RunningSprite* RunningSprite::create(const engine::ValueMap& properties, engine:
 }
 
 RunningSprite::~RunningSprite() {
+    // Looped sounds would outlive the character, and the views must not point at it any more.
+    stopRunningSoundEffect();
+    for (skeleton::SkeletonAnimation* view : {_sideView, _climbView}) {
+        if (!view) continue;
+        view->setUserData(nullptr);
+        view->setUserObject(nullptr);
+        view->removeFromParent();
+    }
+    if (_debugLabel) _debugLabel->removeFromParent();
     ENGINE_SAFE_RELEASE(_debugLabel);
     ENGINE_SAFE_RELEASE(_sideView);
     ENGINE_SAFE_RELEASE(_climbView);
@@ -237,12 +251,10 @@ void RunningSprite::reverseDirection() {
     const MOVE_DIRECTION current = getCurrentMoveDirection();
     if (current == MOVE_DIRECTION::LEFT) {
         runningRight();
-        if (_sideView) _sideView->setScaleX(-1.0f);
-        setFlippedX(false);
+        faceRight();
     } else if (current == MOVE_DIRECTION::RIGHT) {
         runningLeft();
-        if (_sideView) _sideView->setScaleX(1.0f);
-        setFlippedX(true);
+        faceLeft();
     }
 }
 
@@ -371,14 +383,6 @@ engine::Vec2 RunningSprite::getSpeedVector() const {
     }
     if (!horizontal) writeDebugSpeed(speed, mode, factor);
     return speed;
-}
-
-bool RunningSprite::isViewPlaying(const engine::Node* view,
-                                  std::initializer_list<const char*> animations) const {
-    // Seam for the skeletal-animation runtime: no view exists before it, so nothing is playing.
-    if (!view || !view->isVisible()) return false;
-    (void)animations;
-    return false;
 }
 
 RunningSprite* RunningSprite::getAttackedCharacter() const {
@@ -528,13 +532,744 @@ void RunningSprite::writeDebugSpeed(const engine::Vec2& result, const char* mode
                                              _normalSpeed.y, result.x, result.y, mode, factor));
 }
 
+// ---- views --------------------------------------------------------------------------------------
+
+namespace {
+
+// Every notification of a view goes to the play field its character runs in.
+void forwardNotification(skeleton::SkeletonAnimation* view, int trackIndex, int type,
+                         const skeleton::Event* event, int loopCount) {
+    auto* character = static_cast<RunningSprite*>(view->getUserData());
+    if (!character) return;
+    if (CharacterHost* host = character->getHost())
+        host->animationStateEvent(view, trackIndex, type, event, loopCount);
+}
+
+// Views sit above the rooms' layer of the map, beside their character.
+constexpr int kViewZOrder = 1;
+
+const std::initializer_list<const char*> kDeathAnimations = {"death", "death_back", "death_2", "death_axe",
+                                                             "death_back_axe"};
+const std::initializer_list<const char*> kFallAnimations = {"fall", "fall_axe", "jump", "jump_axe"};
+
+}  // namespace
+
+CharacterHost* RunningSprite::getHost() const {
+    return CharacterHost::of(this);
+}
+
+skeleton::SkeletonAnimation* RunningSprite::makeView(const std::string& file) {
+    skeleton::SkeletonAnimation* view =
+        skeleton::SkeletonAnimation::createWithFile(file + ".json", file + ".atlas", _viewScale);
+    if (!view) return nullptr;
+    if (!view->isLoaded())
+        engine::log("RunningSprite::initSkeleton: the %s's view \"%s\" has no skeleton; it draws nothing",
+                    getCharacterName().c_str(), file.c_str());
+    view->retain();
+    view->setTimeScale(getAnimationTimeScale());
+    view->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    view->setUserData(this);
+    view->setAnimationListener(forwardNotification);
+    return view;
+}
+
+bool RunningSprite::initSkeleton() {
+    engine::Node* parent = getParent();
+    if (!parent) {
+        engine::log("RunningSprite::initSkeleton: the %s has no parent yet", getCharacterName().c_str());
+        return false;
+    }
+    if (_sideView || _climbView) return false;
+    const std::string base = getSkeletonFileName();
+    // The samurai climbs in its side rig, which holds its "climb_up".
+    _sideView = makeView(base + "_Side");
+    _climbView = makeView(base + (isSamurai() ? "_Side" : "_Back"));
+    if (!_sideView || !_climbView) return false;
+
+    _sideView->setAnimation(0, isNeutral() ? "walking" : "running", true);
+    _sideView->unscheduleUpdate();
+    _sideView->setPosition(getPosition());
+    parent->addChild(_sideView, kViewZOrder);
+
+    _climbView->unscheduleUpdate();
+    _climbView->setVisible(false);
+    _climbView->setPosition(getPosition());
+    parent->addChild(_climbView, kViewZOrder);
+
+    faceDirection(getCurrentMoveDirection());
+    initDebugLabel();
+    return true;
+}
+
+bool RunningSprite::isPlaying(const skeleton::SkeletonAnimation* view,
+                              std::initializer_list<const char*> animations) {
+    if (!view) return false;
+    const skeleton::TrackEntry* current = view->getCurrent(0);
+    if (!current) return false;
+    const std::string& name = current->getAnimationName();
+    for (const char* animation : animations)
+        if (name == animation) return true;
+    return false;
+}
+
+bool RunningSprite::isViewPlaying(const skeleton::SkeletonAnimation* view,
+                                  std::initializer_list<const char*> animations) {
+    return view && view->isVisible() && isPlaying(view, animations);
+}
+
+void RunningSprite::showView(skeleton::SkeletonAnimation* view) {
+    if (!view) return;
+    view->setVisible(true);
+    view->scheduleUpdate();
+}
+
+void RunningSprite::hideView(skeleton::SkeletonAnimation* view) {
+    if (!view) return;
+    view->setVisible(false);
+    view->unscheduleUpdate();
+}
+
+void RunningSprite::resumeView(skeleton::SkeletonAnimation* view) {
+    if (view) view->scheduleUpdate();
+}
+
+void RunningSprite::setViewAnimation(skeleton::SkeletonAnimation* view, const char* name, bool loop) {
+    if (view) view->setAnimation(0, name, loop);
+}
+
+void RunningSprite::queueViewAnimation(skeleton::SkeletonAnimation* view, const char* name, bool loop) {
+    if (view) view->addAnimation(0, name, loop);
+}
+
+void RunningSprite::faceLeft() {
+    if (_sideView) _sideView->setScaleX(1.0f);
+    setFlippedX(true);
+}
+
+void RunningSprite::faceRight() {
+    if (_sideView) _sideView->setScaleX(-1.0f);
+    setFlippedX(false);
+}
+
+void RunningSprite::faceDirection(MOVE_DIRECTION direction) {
+    if (direction == MOVE_DIRECTION::LEFT) faceLeft();
+    if (direction == MOVE_DIRECTION::RIGHT) faceRight();
+}
+
+const char* RunningSprite::runAnimation() const {
+    if (isNeutral()) return "walking";
+    return axeVariant("running", "running_axe");
+}
+
+const char* RunningSprite::axeVariant(const char* plain, const char* withAxe) const {
+    return isRunningMan() && _hasAxe ? withAxe : plain;
+}
+
+bool RunningSprite::isPlayingStopAnimation() const {
+    return isViewPlaying(_sideView, {"stop", "stop_axe", "lock", "lock_axe"});
+}
+
+bool RunningSprite::isPlayingPrepairToClimb() const {
+    return isViewPlaying(_climbView, {"prepair_climb", "prepair_climb_axe"});
+}
+
+bool RunningSprite::isClimbingLadder() const {
+    return _moveDirection == MOVE_DIRECTION::UP || _moveDirection == MOVE_DIRECTION::DOWN ||
+           isPlayingPrepairToClimb();
+}
+
+bool RunningSprite::isPlayingAttackAnimation() const {
+    return isViewPlaying(_sideView, {"attack"});
+}
+
+bool RunningSprite::isCharacterVisible() const {
+    return (_sideView && _sideView->isVisible()) || (_climbView && _climbView->isVisible());
+}
+
+void RunningSprite::playIdleAnimation() {
+    stopRunning();
+    // Without an "idle" to wait for, the pause is over at once.
+    if (!_sideView || !_sideView->setAnimation(0, "idle", false)) _moveDirection = _lastHorizontalDirection;
+}
+
+void RunningSprite::playAppearAnimation() {
+    if (_isAppearPlayed) return;
+    _isAppearPlayed = true;
+    if (isWolverine()) {
+        setViewAnimation(_sideView, "running", false);
+        queueViewAnimation(_sideView, "appear", false);
+    } else if (isSamurai()) {
+        setViewAnimation(_sideView, "appear", false);
+        playSound(CommonConstant::SOUND_SAMURAI_STEP);
+    }
+}
+
+// ---- sounds -------------------------------------------------------------------------------------
+
+unsigned int RunningSprite::playSound(const char* file) {
+    return SoundService::playGameEffect(file);
+}
+
+void RunningSprite::startLoop(unsigned int& slot, const char* file) {
+    if (slot == 0) slot = SoundService::playGameEffect(file, true);
+}
+
+void RunningSprite::stopLoop(unsigned int& slot) {
+    SoundService::stopGameEffect(slot);
+    slot = 0;
+}
+
+void RunningSprite::startBreathLoop() {
+    startLoop(_breathSoundId, CommonConstant::SOUND_SOMEONE_SIGH);
+}
+
+void RunningSprite::stopRunningSoundEffect() {
+    stopLoop(_runningSoundId);
+    stopLoop(_breathSoundId);
+    stopLoop(_ladderSoundId);
+}
+
+void RunningSprite::resetSomeOnSighSound() {
+    stopLoop(_sighSoundId);
+    _sighCountdown = static_cast<float>(_sighInterval);
+}
+
+void RunningSprite::updateSoundWithEventState(skeleton::SkeletonAnimation* view, int trackIndex, int type,
+                                              const skeleton::Event* event) {
+    if (!view) return;
+    const skeleton::TrackEntry* entry = view->getCurrent(trackIndex);
+    const std::string current = entry ? entry->getAnimationName() : std::string();
+    const bool effected = type == skeleton::ANIMATION_EVENT && event && event->name == "attack_effected";
+    const bool started = type == skeleton::ANIMATION_START;
+    auto is = [&current](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (current == name) return true;
+        return false;
+    };
+
+    if (isRunningMan()) {
+        if (is({"running", "running_axe"})) {
+            stopLoop(_ladderSoundId);
+            startLoop(_runningSoundId, CommonConstant::SOUND_SOMEONE_RUNNING);
+            return;
+        }
+        if (is({"climb", "climb_axe"})) {
+            stopLoop(_runningSoundId);
+            startLoop(_ladderSoundId, CommonConstant::SOUND_SOMEONE_CLIMB_LADDER);
+            return;
+        }
+        stopRunningSoundEffect();
+        if (is({"stop", "lock", "stop_axe", "lock_axe"})) {
+            if (started) playSound(CommonConstant::SOUND_SOMEONE_DRIFF_RUNNING);
+        } else if (is(kFallAnimations)) {
+            if (started) playSound(CommonConstant::SOUND_SOMEONE_JUMP);
+            if (type == skeleton::ANIMATION_COMPLETE) playSound(CommonConstant::SOUND_SOMEONE_END_JUMP);
+        } else if (is({"death", "death_back", "death_axe", "death_back_axe"})) {
+            if (started) playSound(CommonConstant::SOUND_BODY_DROP);
+        } else if (is({"attack"}) && effected) {
+            playSound(CommonConstant::SOUND_SOMEONE_ATTACK);
+        }
+        return;
+    }
+
+    if (is({"attack"}) && effected) {
+        const char* hit = nullptr;
+        if (isPyscho()) hit = CommonConstant::SOUND_PYSCHO_HIT;
+        if (isWolverine()) hit = CommonConstant::SOUND_WOLVERINE_HIT;
+        if (isSamurai()) hit = CommonConstant::SOUND_SAMURAI_HIT;
+        if (isNeutral() && getNeutralType() == 1) hit = CommonConstant::SOUND_NEUTRAL_1_HIT;
+        if (isNeutral() && getNeutralType() == 2) hit = CommonConstant::SOUND_NEUTRAL_2_HIT;
+        if (hit) playSound(hit);
+        const RunningSprite* target = getAttackedCharacter();
+        if (target && target->isRunningMan()) playSound(CommonConstant::SOUND_SOMEONE_SCREAM);
+    } else if (is({"death", "death_2"}) && started) {
+        playSound(CommonConstant::SOUND_BODY_DROP);
+    }
+}
+
+std::vector<int> RunningSprite::getListRandomPlaySoundEffect() const {
+    // A cycle of 90 s, two sounds: the first in its first half, none in the first 11 s (for the
+    // psycho, whose first step sounds at once, none in the first 21 s), the second in the second half
+    // and at least 11 s after the first.
+    constexpr int kHalf = 45;
+    constexpr int kCycle = 90;
+    constexpr int kGap = 11;
+    const int offset = isPyscho() ? 10 : 0;
+    int first = 0;
+    do {
+        first = GameUtils::getRandomNumber(0, kHalf);
+    } while (first - offset < kGap);
+    int second = 0;
+    do {
+        second = GameUtils::getRandomNumber(kHalf, kCycle);
+    } while (second - first < kGap);
+    return {first, second};
+}
+
+void RunningSprite::updateStepSounds(float dt) {
+    const char* step = nullptr;
+    if (isPyscho()) step = CommonConstant::SOUND_PYSCHO_STEP;
+    if (isWolverine()) step = CommonConstant::SOUND_WOLVERINE_STEP;
+    if (_stepSoundSchedule.empty()) {
+        if (step) playSound(step);
+        _stepSoundSchedule = getListRandomPlaySoundEffect();
+    }
+    constexpr float kCycle = 90.0f;
+    _stepSoundTimer += dt;
+    if (_stepSoundTimer >= kCycle) {
+        _stepSoundTimer -= kCycle;
+        _stepSoundIndex = 0;
+        return;
+    }
+    if (_stepSoundIndex >= 2 ||
+        _stepSoundTimer <= static_cast<float>(_stepSoundSchedule[size_t(_stepSoundIndex)]))
+        return;
+    // Only a character seen walking makes its steps heard; otherwise the same time is tried again.
+    if (!isViewPlaying(_sideView, {"running", "upstair"})) return;
+    playSound(isNeutral() ? CommonConstant::SOUND_NEUTRAL_BREATH : step);
+    ++_stepSoundIndex;
+}
+
+void RunningSprite::updateSigh(float dt) {
+    _sighCountdown -= dt;
+    if (_sighCountdown > 0.0f) return;
+    _sighInterval = GameUtils::getRandomNumber(0, 15) + 6;
+    _sighCountdown = static_cast<float>(_sighInterval);
+    _sighSoundId = playSound(CommonConstant::SOUND_SOMEONE_SIGH);
+}
+
+// ---- actions ------------------------------------------------------------------------------------
+
+void RunningSprite::stopAllSpecialMove() {
+    for (int tag : {TAG_JUMP_FROM_MIDDLE_ROOM, TAG_WOLVERINE_CLIMB, TAG_SAMURAI_CLIMB})
+        stopAllActionsByTag(tag);
+}
+
+bool RunningSprite::isPlayingSpecialMove() const {
+    for (int tag : {TAG_JUMP_FROM_MIDDLE_ROOM, TAG_WOLVERINE_CLIMB, TAG_SAMURAI_CLIMB})
+        if (getActionByTag(tag)) return true;
+    return false;
+}
+
+void RunningSprite::continueRunning(MOVE_DIRECTION direction) {
+    const bool falling = _moveDirection == MOVE_DIRECTION::FALL;
+    // A character killed in the air still comes down on a floor; it does nothing else.
+    if (_isDead && !falling) return;
+
+    RoomSprite* room = nullptr;
+    if ((falling || _moveDirection == MOVE_DIRECTION::DOWN) && getParent()) {
+        if (CharacterHost* host = getHost()) room = host->getRoomByPosition(getPosition());
+        if (room) {
+            stopAllSpecialMove();
+            setPositionY(room->getPositionY() + getBoundingBox().size.height / 2.0f);
+        }
+    }
+    if (_isDead) {
+        stopRunning();
+        return;
+    }
+
+    if (falling) {
+        resumeView(_sideView);
+        stopRunning();
+        if (isRunningMan()) playSound(CommonConstant::SOUND_SOMEONE_LANDING_JUMP);
+        // The run starts when the fall's animation completes; with none playing or waiting to play
+        // (a rig without it), nothing would ever start it.
+        if (isPlaying(_sideView, kFallAnimations) || (_sideView && _sideView->hasQueuedAnimation())) return;
+        CharacterHost* host = getHost();
+        direction = room && host ? host->getNearestDoorDirection(this, room) : MOVE_DIRECTION::NONE;
+    } else if (isWolverine() && _moveDirection == MOVE_DIRECTION::DOWN) {
+        resumeView(_climbView);
+        stopRunning();
+        return;
+    }
+
+    _isAttacking = false;
+    const char* run = runAnimation();
+    bool atOnce = false;
+    if (!isNeutral()) {
+        atOnce = direction == MOVE_DIRECTION::NONE ? isPlayingStopAnimation()
+                                                   : _moveDirection == MOVE_DIRECTION::STOP;
+    }
+    if (atOnce) {
+        setViewAnimation(_sideView, run, true);
+    } else {
+        queueViewAnimation(_sideView, run, true);
+    }
+
+    if (direction == MOVE_DIRECTION::NONE) {
+        _moveDirection = _lastHorizontalDirection;
+    } else {
+        _moveDirection = direction;
+        _lastHorizontalDirection = direction;
+    }
+    showView(_sideView);
+    hideView(_climbView);
+    faceDirection(_moveDirection);
+}
+
+void RunningSprite::continueGoBack() {
+    if (_lastHorizontalDirection == MOVE_DIRECTION::LEFT) {
+        runningRight();
+        faceRight();
+    } else if (_lastHorizontalDirection == MOVE_DIRECTION::RIGHT) {
+        runningLeft();
+        faceLeft();
+    }
+    setViewAnimation(_sideView, runAnimation(), true);
+}
+
+void RunningSprite::goBack(RoomSprite* room) {
+    // The ladder of a room it turns back in must not catch it on its way back at once.
+    if (room) {
+        if (room->isSquareRotateRoom()) {
+            room->unlockLadder(this);
+        } else if (room->isHaveLadder() && !room->isLadderAvailable(this) && !isClimbingLadder()) {
+            room->increaseLockLadderCounter(this);
+        }
+    }
+    if (room == _lastGoBackRoom) {
+        ++_goBackRepeatCount;
+    } else {
+        _lastGoBackRoom = room;
+        _goBackRepeatCount = 0;
+    }
+
+    switch (_moveDirection) {
+        case MOVE_DIRECTION::UP:
+            stopAllSpecialMove();
+            climbDown();
+            return;
+        case MOVE_DIRECTION::DOWN:
+        case MOVE_DIRECTION::FALL: {
+            CharacterHost* host = getHost();
+            RoomSprite* here = host ? host->getRoomByPosition(getPosition()) : nullptr;
+            continueRunning(here ? host->getNearestDoorDirection(this, here) : MOVE_DIRECTION::NONE);
+            return;
+        }
+        default:
+            break;
+    }
+
+    // A stop or lock that cannot play would leave the character standing for ever: it turns at once.
+    auto stopThenTurn = [this](const char* name) {
+        if (!_sideView || !_sideView->setAnimation(0, name, false)) continueGoBack();
+    };
+    // Blocked again and again in the same room, the running man shakes the lock before he turns.
+    if (isRunningMan() && (isRunningLeft() || isRunningRight()) && _goBackRepeatCount > 1) {
+        _goBackRepeatCount = GameUtils::getRandomNumber(0, 3);
+        stopThenTurn(axeVariant("lock", "lock_axe"));
+        return;
+    }
+    if (GameUtils::getRandomNumber(0, 10) > 7) {
+        continueGoBack();
+        return;
+    }
+    stopRunning();
+    if (isRunningMan()) {
+        const bool lock = GameUtils::getRandomNumber(0, 10) > 6;
+        stopThenTurn(lock ? axeVariant("lock", "lock_axe") : axeVariant("stop", "stop_axe"));
+    } else if (isPyscho() || isWolverine()) {
+        stopThenTurn("stop");
+    } else {
+        continueGoBack();
+    }
+}
+
+void RunningSprite::jumpDown() {
+    if (_moveDirection == MOVE_DIRECTION::FALL) return;
+    _isJumping = false;
+    _moveDirection = MOVE_DIRECTION::FALL;
+    _isAppearPlayed = true;
+    hideView(_climbView);
+    showView(_sideView);
+    setViewAnimation(_sideView, axeVariant("fall", "fall_axe"), false);
+    _horizontalMoveKind = HORIZONTAL_NORMAL;
+}
+
+void RunningSprite::jumpDownFromMiddleRoom() {
+    if (_moveDirection == MOVE_DIRECTION::FALL) return;
+    _isAppearPlayed = true;
+    hideView(_climbView);
+    showView(_sideView);
+    const char* jump = axeVariant("jump", "jump_axe");
+    if (_isDead || isPlaying(_sideView, {"attack"})) {
+        queueViewAnimation(_sideView, jump, false);
+    } else {
+        setViewAnimation(_sideView, jump, false);
+    }
+    _horizontalMoveKind = HORIZONTAL_NORMAL;
+
+    // Half a unit forward and 0.9 units down along a curve, as fast as the fall would go.
+    const engine::Size unit = CommonConstant::UNIT_SIZE;
+    const float s = getCurrentMoveDirection() == MOVE_DIRECTION::RIGHT ? 1.0f : -1.0f;
+    const engine::Vec2 p = getPosition();
+    if (_fallSpeed.y > 0.0f) {
+        engine::BezierConfig curve;
+        curve.controlPoint_1 = p;
+        curve.controlPoint_2 = p + engine::Vec2(s * 0.2f * unit.width, 0.2f * unit.height);
+        curve.endPosition = engine::Vec2(p.x + s * 0.5f * unit.width, p.y - 0.9f * unit.height);
+        const float duration = 1.6f * unit.height / (60.0f * _fallSpeed.y);
+        engine::Action* move = engine::BezierTo::create(duration, curve);
+        move->setTag(TAG_JUMP_FROM_MIDDLE_ROOM);
+        runAction(move);
+    }
+    _moveDirection = MOVE_DIRECTION::FALL;
+    _isJumping = true;
+}
+
+void RunningSprite::climbUp() {
+    if (isRunningMan()) resetSomeOnSighSound();
+    if (_moveDirection == MOVE_DIRECTION::UP) return;
+    const bool wasClimbingDown = _moveDirection == MOVE_DIRECTION::DOWN;
+    _isAppearPlayed = true;
+    hideView(_sideView);
+    showView(_climbView);
+    if (isWolverine() || isSamurai()) {
+        setViewAnimation(_climbView, "climb_up", false);
+        if (_climbView)
+            _climbView->setScaleX(_lastHorizontalDirection == MOVE_DIRECTION::LEFT ? 1.0f : -1.0f);
+    } else if (isNeutral()) {
+        if (wasClimbingDown) {
+            setViewAnimation(_climbView, "climb", true);
+        } else {
+            setViewAnimation(_climbView, "prepair_climb", false);
+            queueViewAnimation(_climbView, "climb", true);
+        }
+    } else if (isRunningMan() && _hasAxe) {
+        setViewAnimation(_climbView, "prepair_climb_axe", false);
+        queueViewAnimation(_climbView, "climb_axe", true);
+    } else {
+        setViewAnimation(_climbView, "climb", true);
+    }
+    _moveDirection = MOVE_DIRECTION::UP;
+    _horizontalMoveKind = HORIZONTAL_NORMAL;
+    if (isRunningMan()) startBreathLoop();
+    if (isSamurai()) playSound(CommonConstant::SOUND_SAMURAI_STEP);
+}
+
+void RunningSprite::climbDown() {
+    // The samurai does not climb down: it jumps.
+    if (isSamurai()) {
+        jumpDown();
+        return;
+    }
+    if (isRunningMan()) resetSomeOnSighSound();
+    if (_moveDirection == MOVE_DIRECTION::DOWN) return;
+    const bool wasClimbingUp = _moveDirection == MOVE_DIRECTION::UP;
+    _isAppearPlayed = true;
+    hideView(_sideView);
+    if (_sideView) _sideView->clearTracks();
+    showView(_climbView);
+    if (isWolverine()) {
+        setViewAnimation(_climbView, "climb_down", false);
+    } else if (isNeutral() || (isRunningMan() && _hasAxe)) {
+        const char* climb = isNeutral() ? "climb" : "climb_axe";
+        if (wasClimbingUp) {
+            setViewAnimation(_climbView, climb, true);
+        } else {
+            setViewAnimation(_climbView, isNeutral() ? "prepair_climb" : "prepair_climb_axe", false);
+            queueViewAnimation(_climbView, climb, true);
+        }
+    } else {
+        setViewAnimation(_climbView, "climb", true);
+    }
+    _moveDirection = MOVE_DIRECTION::DOWN;
+    _horizontalMoveKind = HORIZONTAL_NORMAL;
+    if (isRunningMan()) startBreathLoop();
+}
+
+void RunningSprite::enterStairUp() {
+    if (isRunningMan() && _horizontalMoveKind != HORIZONTAL_STAIR_UP) {
+        resetSomeOnSighSound();
+        if (!_isDead) startBreathLoop();
+    }
+    _horizontalMoveKind = HORIZONTAL_STAIR_UP;
+    if (!_isDead && !_isAttacking && (isWolverine() || isNeutral()) && !isPlaying(_sideView, {"upstair"}))
+        setViewAnimation(_sideView, "upstair", true);
+}
+
+void RunningSprite::enterStairDown() {
+    if (isRunningMan() && _horizontalMoveKind != HORIZONTAL_STAIR_DOWN) {
+        resetSomeOnSighSound();
+        if (!_isDead) startBreathLoop();
+    }
+    _horizontalMoveKind = HORIZONTAL_STAIR_DOWN;
+    // Down a stair it looks as it does going up.
+    if (!_isDead && !_isAttacking && (isWolverine() || isNeutral()) && !isPlaying(_sideView, {"upstair"}))
+        setViewAnimation(_sideView, "upstair", true);
+}
+
+void RunningSprite::playStopForDeath() {
+    _isDead = true;
+    stopRunning();
+    if (isNeutral() || isSamurai()) return;
+    setViewAnimation(_sideView, axeVariant("stop", "stop_axe"), false);
+}
+
+void RunningSprite::playDeathAnimation(RunningSprite* killer) {
+    _isDead = true;
+    if (isPlaying(_sideView, kDeathAnimations)) return;
+    const char* death = nullptr;
+    if (isRunningMan() && isClimbingLadder()) {
+        // Struck off a ladder, he falls; the landing brings him down on a floor.
+        hideView(_climbView);
+        showView(_sideView);
+        _moveDirection = MOVE_DIRECTION::FALL;
+        death = axeVariant("death", "death_axe");
+    } else if (isRunningMan()) {
+        const bool fromBehind = killer && getCurrentMoveDirection() == killer->getCurrentMoveDirection();
+        death = fromBehind ? axeVariant("death_back", "death_back_axe") : axeVariant("death", "death_axe");
+    } else {
+        death = "death";
+        if (_sideView && !_sideView->isVisible()) {
+            hideView(_climbView);
+            showView(_sideView);
+        }
+    }
+    // Its own blow, if it is striking, lands first.
+    if (_isAttacking) {
+        queueViewAnimation(_sideView, death, false);
+    } else {
+        setViewAnimation(_sideView, death, false);
+    }
+    if (_sideView && _sideView->isVisible()) resumeView(_sideView);
+}
+
+void RunningSprite::playDeathAnimationOnThornRoom() {
+    if (_isDead) return;
+    if (isRunningMan()) playSound(CommonConstant::SOUND_SOMEONE_SCREAM);
+    _isDead = true;
+    hideView(_climbView);
+    showView(_sideView);
+    const char* death = "death";
+    if (isWolverine() || isSamurai()) death = "death_2";
+    if (isRunningMan()) death = axeVariant("death_back", "death_back_axe");
+    setViewAnimation(_sideView, death, false);
+}
+
+void RunningSprite::playAttackAnimation(RunningSprite* target) {
+    if (_isAttacking) return;
+    // Asked before it stands: a climber keeps climbing, and its blow is not seen.
+    const bool onLadder = isClimbingLadder();
+    _isAttacking = true;
+    _isBlowPending = true;
+    if (!onLadder) stopRunning();
+    stopAllSpecialMove();
+    if (target) target->stopAllSpecialMove();
+
+    if (isRunningMan()) {
+        // His axe does the work, once.
+        _hasAxe = false;
+    } else if (target && !(isNeutral() && target->isNeutral())) {
+        if (target->getAttackedCharacter() == this) {
+            // Struck back: the weaker (or an equal) of the two falls.
+            if (_currentMonsterLevel <= target->_currentMonsterLevel) _isDead = true;
+        } else {
+            const int a = getRealMonsterLevel();
+            const int b = target->getRealMonsterLevel();
+            if (a <= b) _isDead = true;
+            maskAsDowngradeMonster(b);
+            target->maskAsDowngradeMonster(a);
+        }
+    }
+
+    if (onLadder) return;
+    hideView(_climbView);
+    showView(_sideView);
+    if (_sideView) _sideView->setUserObject(target);
+    setViewAnimation(_sideView, "attack", false);
+}
+
+int RunningSprite::getRealMonsterLevel() const {
+    const RunningSprite* target = getAttackedCharacter();
+    if (target) return _currentMonsterLevel - std::max(_pendingDowngrade, target->_currentMonsterLevel);
+    return _currentMonsterLevel - _pendingDowngrade;
+}
+
+void RunningSprite::checkForDowngradeMonster() {
+    if (_pendingDowngrade <= 0) return;
+    _currentMonsterLevel -= _pendingDowngrade;
+    _pendingDowngrade = 0;
+}
+
+void RunningSprite::playGetAxe(ObjectSprite* axe) {
+    (void)axe;  // the play field takes the item away
+    _hasAxe = true;
+    playSound(CommonConstant::SOUND_SOMEONE_GET_AXE);
+    if (_sideView && _sideView->isVisible()) {
+        static const std::pair<const char*, const char*> kVariants[] = {{"running", "running_axe"},
+                                                                        {"lock", "lock_axe"},
+                                                                        {"stop", "stop_axe"},
+                                                                        {"jump", "jump_axe"},
+                                                                        {"fall", "fall_axe"}};
+        const std::string current = _sideView->getCurrentAnimationName();
+        for (const auto& [plain, withAxe] : kVariants) {
+            if (current == plain) {
+                _sideView->setAnimation(0, withAxe, true);
+                break;
+            }
+        }
+    } else if (isViewPlaying(_climbView, {"climb"})) {
+        _climbView->setAnimation(0, "climb_axe", true);
+    }
+}
+
+void RunningSprite::removeCharacter() {
+    // The parent may hold the last reference: keep the character alive until this returns.
+    retain();
+    stopRunningSoundEffect();
+    for (skeleton::SkeletonAnimation** view : {&_sideView, &_climbView}) {
+        if (!*view) continue;
+        (*view)->setUserData(nullptr);
+        (*view)->setUserObject(nullptr);
+        (*view)->removeFromParent();
+        (*view)->release();
+        *view = nullptr;
+    }
+    if (_debugLabel) {
+        _debugLabel->removeFromParent();
+        _debugLabel->release();
+        _debugLabel = nullptr;
+    }
+    removeFromParent();
+    release();
+}
+
+void RunningSprite::freezeCharacter() {
+    if (_isFrozen) return;
+    _isFrozen = true;
+    if (_sideView) _sideView->unscheduleUpdate();
+    if (_climbView) _climbView->unscheduleUpdate();
+    unscheduleUpdate();
+}
+
+void RunningSprite::freezeAndHiddenCharacter() {
+    freezeCharacter();
+    if (_sideView) _sideView->setVisible(false);
+    if (_climbView) _climbView->setVisible(false);
+}
+
+void RunningSprite::activateCharacter() {
+    _isFrozen = false;
+    scheduleUpdate();
+    if (isClimbingLadder()) {
+        // The view of its move goes on where it stopped (for the samurai, its climbing copy).
+        showView(_climbView);
+    } else if (_sideView) {
+        _sideView->setVisible(true);
+        if (_moveDirection != MOVE_DIRECTION::FALL) resumeView(_sideView);
+    }
+}
+
 void RunningSprite::update(float dt) {
     ObjectSprite::update(dt);
     // The views stand on the foot of the box.
     const engine::Vec2 foot = getBottomPosition();
     if (_sideView) _sideView->setPosition(foot);
     if (_climbView) _climbView->setPosition(foot);
-    // The step sounds and the running man's sighs join here with the character sounds.
+    if ((isPyscho() || isWolverine() || isNeutral()) && !_isDead) updateStepSounds(dt);
+    if (isRunningMan()) updateSigh(dt);
     if (_debugLabel) {
         _debugLabel->setPosition(getTopPosition());
         _debugLabel->setVisible(CommonConstant::isShowDebugInfo);

@@ -302,12 +302,9 @@ void GameBaseLayer::onReceivedPushNotification(const std::string& text) {
     engine::log("GameBaseLayer::onReceivedPushNotification");
     Json::Value root;
     if (!parseObject(text, root, "GameBaseLayer::onReceivedPushNotification")) return;
+    // Whatever the body, even none: the strip and its sound tell the player a message came.
     PushInfo info;
     info.Deserialize(root);
-    if (info.getBody().empty()) {
-        engine::log("GameBaseLayer::onReceivedPushNotification: the message has no body; nothing is shown");
-        return;
-    }
     if (PushMessageLayer* strip = PushMessageLayer::create(info)) addChild(strip, Z_ORDER_MESSAGE_BOX);
 }
 

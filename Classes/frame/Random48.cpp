@@ -21,11 +21,17 @@ uint64_t Random48::seedForLaunch() {
 }
 
 int32_t Random48::nextInt31() {
+    if (!_script.empty()) {
+        const int32_t value = _script.front();
+        _script.pop_front();
+        return value;
+    }
     advance();
     return static_cast<int32_t>(_state >> 17);
 }
 
 double Random48::nextDouble() {
+    // Not scripted: nothing in play draws a double.
     advance();
     return static_cast<double>(_state) / static_cast<double>(1ULL << 48);
 }

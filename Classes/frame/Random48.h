@@ -4,7 +4,10 @@
 // --seed draws the same numbers on every machine. Seeded once at launch from --seed or the time;
 // every random choice of the game (GameUtils::getRandomNumber) draws from it, on the engine's thread.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 class Random48 {
 public:
@@ -25,6 +28,12 @@ public:
 
     uint64_t getState() const { return _state; }
 
+    // Tests of the game's random choices script what comes next: nextInt31 hands out these values,
+    // in order, before it draws again (the state does not move for them). scriptedLeft() tells how
+    // many are still waiting, so a test sees exactly how many draws a rule consumed.
+    void script(const std::vector<int32_t>& values) { _script.assign(values.begin(), values.end()); }
+    size_t scriptedLeft() const { return _script.size(); }
+
 private:
     static constexpr uint64_t kMultiplier = 0x5DEECE66DULL;
     static constexpr uint64_t kIncrement = 0xBULL;
@@ -34,4 +43,5 @@ private:
 
     // Unseeded the C library starts from this state too (srand48(0) gives it as well).
     uint64_t _state = 0x330EULL;
+    std::deque<int32_t> _script;
 };

@@ -1051,6 +1051,8 @@ void RoomSprite::setInitRotateAngle(float angle) {
     }
     setRotateAngle(angle);
     _roomInfo->synchronizeRoomState();
+    // Every square turning room has one ladder, at its centre, never shown.
+    if (getLadder()) return;
     if (ObjectSprite* ladder = ObjectSprite::create(OBJECT_TYPE::LADDER)) {
         ladder->setVisible(false);
         addItem(ladder);

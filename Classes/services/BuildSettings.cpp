@@ -4,6 +4,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/net/Url.h"
 #include "services/CJsonSerializer.h"
 
 namespace {
@@ -23,16 +24,14 @@ bool checkPart(const std::string& fileName, const char* key, const std::string& 
 }
 
 // Requests carry the device identifier and push token, so they go over TLS; plain HTTP is accepted
-// only for a server on this machine (the tests' loopback server).
-bool isAcceptedBaseUrl(const std::string& url) {
-    if (url.rfind("https://", 0) == 0) return url.size() > 8;
-    for (const char* local : {"http://127.0.0.1", "http://localhost"}) {
-        const std::string prefix = local;
-        if (url.rfind(prefix, 0) == 0 &&
-            (url.size() == prefix.size() || url[prefix.size()] == ':' || url[prefix.size()] == '/'))
-            return true;
-    }
-    return false;
+// only for a server on this machine (the tests' loopback server). The address is read by the same
+// parser the transfer uses: "http://127.0.0.1:1@10.0.0.5" names the host 10.0.0.5 (with a user
+// "127.0.0.1"), so it is refused.
+bool isAcceptedBaseUrl(const std::string& text) {
+    engine::Url url;
+    if (!engine::Url::parse(text, url)) return false;
+    if (url.getScheme() == "https") return true;
+    return url.getScheme() == "http" && url.isLoopbackHost() && !url.hasUserInfo();
 }
 
 }  // namespace

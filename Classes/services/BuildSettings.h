@@ -6,7 +6,8 @@
 //
 // The file (JSON, comments allowed) holds the strings "blowFishPassKey1" (20 printable ASCII
 // characters), "blowFishPassKey2" (19), "verifyKey" (16), "checksumSalt" (12), "serverBaseUrl" (an
-// https:// address without a trailing "/"; plain http only for this machine) and "fanPageId".
+// https:// address without a trailing "/"; plain http only when the host itself is 127.0.0.1, ::1
+// or localhost, with no user before it) and "fanPageId".
 //
 // The file is still part of the shipped resources: these values keep casual edits of the progress
 // and of requests out, they are not secrets from someone who unpacks the game.

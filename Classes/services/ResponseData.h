@@ -1,6 +1,7 @@
 #pragma once
 // The body of a server answer: a status (0 is success, 1 and 2 carry a message to show), the message
-// and the data, which may hold a maintenance notice or the link of a required update.
+// and the data, which may hold a maintenance notice or the link of a required update. Only an object
+// whose status reads as the number 0 (or that has no status) is a success.
 
 #include <string>
 
@@ -8,6 +9,9 @@
 
 class ResponseData : public IJsonSerializable {
 public:
+    // The error code of an answer that is not an object, or whose status is not a whole number.
+    static constexpr int UNREADABLE_STATUS = -1;
+
     void Serialize(Json::Value& root) override;
     void Deserialize(Json::Value& root) override;
 
@@ -24,6 +28,8 @@ public:
     std::string getForceUpdateAppLink() const;
 
 private:
+    static bool readStatus(const Json::Value& status, int& out);
+
     int _errorCode = 0;
     std::string _message;
     std::string _data;

@@ -30,9 +30,14 @@ void SoundService::playSoundEffect(SOUND_EFFECT effect) {
     engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
-unsigned int SoundService::playGameEffect(const std::string& file) {
+unsigned int SoundService::playGameEffect(const std::string& file, bool loop) {
     if (!CommonConstant::isSoundOn) return 0;
-    return engine::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
+    return engine::AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
+}
+
+void SoundService::stopGameEffect(unsigned int id) {
+    if (id == 0) return;
+    engine::AudioEngine::getInstance()->stopEffect(id);
 }
 
 void SoundService::playMusic(const std::string& file) {

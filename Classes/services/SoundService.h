@@ -1,7 +1,8 @@
 #pragma once
 // The game's sounds over the engine's audio engine: the numbered interface sounds of the message
 // boxes and push messages, game effects behind the player's sound switch, and looping music. Every
-// effect is played once at pitch 1, pan 0 and gain 1.
+// effect is played at pitch 1, pan 0 and gain 1, once unless asked to loop (the running man's
+// running, breathing and ladder sounds loop until he stops them by their play id).
 //
 // GameUtils::playSoundEffect forwards here.
 
@@ -26,9 +27,11 @@ public:
     // turns it off, so message boxes and push messages sound whatever the player's switch says);
     // other numbers play nothing.
     static void playSoundEffect(SOUND_EFFECT effect);
-    // Plays a game effect once when the player's sound switch is on; its play id, 0 when nothing
-    // plays (switch off, an empty name, a missing file).
-    static unsigned int playGameEffect(const std::string& file);
+    // Plays a game effect when the player's sound switch is on, once or, with `loop`, until it is
+    // stopped; its play id, 0 when nothing plays (switch off, an empty name, a missing file).
+    static unsigned int playGameEffect(const std::string& file, bool loop = false);
+    // Stops the effect of that play id (a looped one included); 0 and ids that ended are skipped.
+    static void stopGameEffect(unsigned int id);
     // Starts looping music when the player's music switch is on.
     static void playMusic(const std::string& file);
 };

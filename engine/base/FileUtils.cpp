@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/Log.h"
 
@@ -110,13 +108,41 @@ bool FileUtils::createDirectories(const std::string& path) {
 }
 
 bool FileUtils::readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    out = buffer.str();
-    return true;
+    return readStoredFile(path, out) == StoredFile::READ;
+}
+
+FileUtils::StoredFile FileUtils::readStoredFile(const std::string& path, std::string& out, std::string* why) {
+    auto unreadable = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return StoredFile::UNREADABLE;
+    };
+    // Non-blocking, so that a pipe in the file's place cannot hold the game up.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return StoredFile::ABSENT;
+        return unreadable(std::strerror(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return unreadable(S_ISDIR(st.st_mode) ? "a folder is in its place" : "it is not a plain file");
+    }
+    std::string content;
+    char buffer[16384];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const std::string reason = std::strerror(errno);
+            ::close(fd);
+            return unreadable(reason);
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    out.swap(content);
+    return StoredFile::READ;
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
@@ -132,6 +158,22 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& content) {
+    // The rename would replace a file this process cannot open as readily as any other.
+    const int existing = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (existing < 0 && errno != ENOENT) {
+        log("FileUtils: %s is there but cannot be opened (%s); it is not written over", path.c_str(),
+            std::strerror(errno));
+        return false;
+    }
+    if (existing >= 0) {
+        struct stat st {};
+        const bool plain = ::fstat(existing, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(existing);
+        if (!plain) {
+            log("FileUtils: %s is there but is not a plain file; it is not written over", path.c_str());
+            return false;
+        }
+    }
     std::string dir = directoryOf(path);
     if (!dir.empty() && !createDirectories(dir.substr(0, dir.size() - 1))) return false;
     std::string tmp = path + ".tmp";

@@ -42,8 +42,16 @@ public:
     // Reads a path exactly (no search); false when it cannot be read.
     static bool readFile(const std::string& path, std::string& out);
 
+    // What reading a stored file (progress, settings, the device identifier) found. A file that is
+    // there but cannot be read (no permission, a folder or a looping link in its place) is not an
+    // absent one: whatever it holds may be all the player has, so it is never written over.
+    enum class StoredFile { READ, ABSENT, UNREADABLE };
+    // Reads a path exactly; on UNREADABLE `why` (when given) says why, for the log.
+    static StoredFile readStoredFile(const std::string& path, std::string& out, std::string* why = nullptr);
+
     // Replaces `path` atomically: writes "<path>.tmp", flushes it to disk and renames it over the
-    // old file, so a crash leaves either the old or the new content, never a mix.
+    // old file, so a crash leaves either the old or the new content, never a mix. A file that is
+    // there but cannot be opened is left as it is (logged, false).
     static bool writeFileAtomically(const std::string& path, const std::string& content);
 
     // Where the game keeps what it writes (progress, settings).

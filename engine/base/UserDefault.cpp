@@ -49,8 +49,19 @@ UserDefault::UserDefault(const std::string& path) : _path(path) {
 }
 
 void UserDefault::load() {
-    std::string text;
-    if (!FileUtils::readFile(_path, text)) return;  // first start: nothing stored yet
+    std::string text, why;
+    switch (FileUtils::readStoredFile(_path, text, &why)) {
+        case FileUtils::StoredFile::ABSENT:
+            return;  // first start: nothing stored yet
+        case FileUtils::StoredFile::UNREADABLE:
+            _leaveFileAlone = true;
+            log("UserDefault: %s is there but cannot be opened (%s); the settings are the defaults for "
+                "this run and the file is not written over",
+                _path.c_str(), why.c_str());
+            return;
+        case FileUtils::StoredFile::READ:
+            break;
+    }
     tinyxml2::XMLDocument doc;
     const tinyxml2::XMLElement* root = nullptr;
     if (doc.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS)
@@ -97,6 +108,7 @@ void UserDefault::flush() {
 }
 
 bool UserDefault::write() {
+    if (_leaveFileAlone) return false;  // the values live in memory until the run ends
     tinyxml2::XMLDocument doc;
     doc.InsertEndChild(doc.NewDeclaration());
     tinyxml2::XMLElement* root = doc.NewElement("userDefault");

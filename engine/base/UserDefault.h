@@ -15,7 +15,9 @@ public:
     static void destroyInstance();
     static constexpr const char* FILE_NAME = "UserDefault.xml";
 
-    // A store kept in the file at `path` (read now; a missing file is an empty store).
+    // A store kept in the file at `path` (read now; a missing file is an empty store). A file that is
+    // there but cannot be opened gives the defaults for this run and is never written over, so the
+    // player can mend its permissions and lose nothing.
     explicit UserDefault(const std::string& path);
 
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
@@ -25,6 +27,8 @@ public:
     // Writes the file if anything is unwritten (a failed write is retried here).
     void flush();
     const std::string& getFilePath() const { return _path; }
+    // True when the file could not be opened at start: nothing is written to it in this run.
+    bool isFileLeftAlone() const { return _leaveFileAlone; }
 
 private:
     void load();
@@ -33,6 +37,7 @@ private:
     std::string _path;
     std::map<std::string, bool> _values;
     bool _dirty = false;
+    bool _leaveFileAlone = false;
 };
 
 }  // namespace engine

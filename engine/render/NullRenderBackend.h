@@ -33,6 +33,8 @@ public:
     void releaseTexture(Texture2D* texture) override;
 
     void setRecording(bool on) { _recording = on; }
+    // Unless it records, nothing drawn is ever looked at.
+    bool discardsDrawing() const override { return !_recording; }
     // What the last frame drew (frame records are cleared at each beginFrame).
     const std::vector<DrawRecord>& records() const { return _records; }
     void clearRecords() { _records.clear(); }

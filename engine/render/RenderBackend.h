@@ -42,6 +42,10 @@ public:
 
     // The texture is going away: free what the backend made for it.
     virtual void releaseTexture(Texture2D* texture) = 0;
+
+    // True when what is drawn is thrown away unseen (headless, with nothing recorded): a node whose
+    // drawing is costly work of its own (posing a skeleton) may then skip it.
+    virtual bool discardsDrawing() const { return false; }
 };
 
 }  // namespace engine

@@ -23,6 +23,8 @@ public:
     // The renderer owns its backend.
     void setBackend(RenderBackend* backend);
     RenderBackend* getBackend() const { return _backend; }
+    // Whether what is queued now will be thrown away unseen (no backend, or one that discards).
+    bool discardsDrawing() const { return !_backend || _backend->discardsDrawing(); }
 
     // ---- queued during a visit ------------------------------------------------------------------
     // Triangles already in world (design) points.

@@ -148,8 +148,20 @@ void DesktopHost::uninstall() {
 
 void DesktopHost::loadOrMakeDeviceId() {
     std::string path = _dataDir.empty() ? "" : _dataDir + "/" + kDeviceIdFile;
-    std::string stored;
-    if (!path.empty() && engine::FileUtils::readFile(path, stored)) {
+    std::string stored, why;
+    const engine::FileUtils::StoredFile found = path.empty()
+                                                    ? engine::FileUtils::StoredFile::ABSENT
+                                                    : engine::FileUtils::readStoredFile(path, stored, &why);
+    if (found == engine::FileUtils::StoredFile::UNREADABLE) {
+        // The kept progress is bound to the identifier in there: the file stays as it is.
+        _deviceId = makeIdentifier();
+        engine::log(
+            "DesktopHost: %s is there but cannot be opened (%s); an identifier for this run only is "
+            "used and the file is not written over",
+            path.c_str(), why.c_str());
+        return;
+    }
+    if (found == engine::FileUtils::StoredFile::READ) {
         stored = trimmed(stored);
         if (isIdentifier(stored)) {
             _deviceId = stored;
@@ -250,11 +262,19 @@ void DesktopHost::shareAppLinkOnFaceBook() {
 
 void DesktopHost::requestGetGameData(const std::string& key) {
     std::string path = gameDataPath(key);
-    std::string stored;
-    if (path.empty())
+    std::string stored, why;
+    if (path.empty()) {
         engine::log("DesktopHost::requestGetGameData: \"%s\" is not a storage key", key.c_str());
-    else if (engine::FileUtils::isRegularFile(path) && !engine::FileUtils::readFile(path, stored))
-        engine::log("DesktopHost::requestGetGameData: cannot read %s", path.c_str());
+    } else if (engine::FileUtils::readStoredFile(path, stored, &why) ==
+               engine::FileUtils::StoredFile::UNREADABLE) {
+        // The game starts from its defaults; the player can mend the file and lose nothing.
+        stored.clear();
+        _keysLeftAlone.insert(key);
+        engine::log(
+            "DesktopHost::requestGetGameData: %s is there but cannot be opened (%s); the game starts "
+            "from its defaults and nothing is saved over it in this run",
+            path.c_str(), why.c_str());
+    }
     answer(GAME_EVENT_ID::RECEIVED_GAME_DATA, stored);
 }
 
@@ -299,6 +319,13 @@ void DesktopHost::saveEncryptGameData(const std::string& key, const std::string&
     if (path.empty()) {
         engine::log("DesktopHost::saveEncryptGameData: \"%s\" is not a storage key; nothing saved",
                     key.c_str());
+        return;
+    }
+    if (_keysLeftAlone.count(key)) {
+        engine::log(
+            "DesktopHost::saveEncryptGameData: %s could not be opened; nothing is saved over it in "
+            "this run",
+            path.c_str());
         return;
     }
     if (_keysToKeep.count(key) && engine::FileUtils::isRegularFile(path)) {

@@ -78,6 +78,8 @@ private:
     std::string _dataDir;
     std::string _deviceId;
     std::set<std::string> _keysToKeep;
+    // Keys whose stored document was there but could not be opened: never saved over in this run.
+    std::set<std::string> _keysLeftAlone;
     Launcher _launcher;
     Clipboard _clipboard;
     bool _installed = false;

@@ -1,5 +1,7 @@
 #include "JniBackend.h"
 
+#include <cstring>
+
 #include "engine/base/Log.h"
 
 namespace jnibridge {
@@ -21,6 +23,27 @@ jvalue intValue(jint i) {
 
 JniBackend::JniBackend(JavaVM* vm, std::string className) : _vm(vm), _className(std::move(className)) {}
 
+const std::vector<JniBackend::JavaMethod>& JniBackend::javaMethods() {
+    static const std::vector<JavaMethod> methods = {
+        {"openURL", "(Ljava/lang/String;)V"},
+        {"showRateApp", "(Ljava/lang/String;)V"},
+        {"shareAppLinkOnFaceBook", "()V"},
+        {"requestGetGameData", "(Ljava/lang/String;)V"},
+        {"saveEncryptGameData", "(Ljava/lang/String;Ljava/lang/String;)V"},
+        {"keepUnreadableGameData", "(Ljava/lang/String;)V"},
+        {"saveRemoteToken", "()V"},
+        {"requestRemoteConfig", "()V"},
+        {"showInterstitialAds", "()V"},
+        {"checkForInterstitialShowStatus", "(Z)V"},
+        {"showRewardedVideo", "()V"},
+        {"submitScore", "(IF)V"},
+        {"showLeaderBoard", "(I)V"},
+        {"loadImageFromUrl", "(Ljava/lang/String;)V"},
+        {"sendGoogleAnalyticsEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V"},
+    };
+    return methods;
+}
+
 JNIEnv* JniBackend::env() const {
     if (!_vm) return nullptr;
     JNIEnv* env = nullptr;
@@ -36,8 +59,15 @@ JNIEnv* JniBackend::env() const {
     return env;
 }
 
-bool JniBackend::callStatic(const char* name, const char* signature, const std::vector<std::string>& strings,
+bool JniBackend::callStatic(const char* name, const std::vector<std::string>& strings,
                             const std::vector<jvalue>& others) const {
+    const char* signature = nullptr;
+    for (const JavaMethod& method : javaMethods())
+        if (std::strcmp(method.name, name) == 0) signature = method.signature;
+    if (!signature) {
+        engine::log("JniBackend: %s is not one of the Java methods of the bridge; not called", name);
+        return false;
+    }
     JNIEnv* e = env();
     if (!e) {
         engine::log("JniBackend: no Java environment on this thread for %s", name);
@@ -89,72 +119,71 @@ bool JniBackend::callStatic(const char* name, const char* signature, const std::
 }
 
 void JniBackend::openURL(const std::string& url) {
-    callStatic("openURL", "(Ljava/lang/String;)V", {url});
+    callStatic("openURL", {url});
 }
 
 void JniBackend::showRateApp(const std::string& text) {
-    callStatic("showRateApp", "(Ljava/lang/String;)V", {text});
+    callStatic("showRateApp", {text});
 }
 
 void JniBackend::shareAppLinkOnFaceBook() {
-    callStatic("shareAppLinkOnFaceBook", "()V", {});
+    callStatic("shareAppLinkOnFaceBook", {});
 }
 
 void JniBackend::requestGetGameData(const std::string& key) {
-    callStatic("requestGetGameData", "(Ljava/lang/String;)V", {key});
+    callStatic("requestGetGameData", {key});
 }
 
 void JniBackend::saveEncryptGameData(const std::string& key, const std::string& data) {
-    callStatic("saveEncryptGameData", "(Ljava/lang/String;Ljava/lang/String;)V", {key, data});
+    callStatic("saveEncryptGameData", {key, data});
 }
 
 void JniBackend::keepUnreadableGameData(const std::string& key) {
     // A Java side without this method keeps nothing aside; the call then does nothing.
-    callStatic("keepUnreadableGameData", "(Ljava/lang/String;)V", {key});
+    callStatic("keepUnreadableGameData", {key});
 }
 
 void JniBackend::saveRemoteToken() {
-    callStatic("saveRemoteToken", "()V", {});
+    callStatic("saveRemoteToken", {});
 }
 
 void JniBackend::requestRemoteConfig() {
-    callStatic("requestRemoteConfig", "()V", {});
+    callStatic("requestRemoteConfig", {});
 }
 
 void JniBackend::showInterstitialAds() {
-    callStatic("showInterstitialAds", "()V", {});
+    callStatic("showInterstitialAds", {});
 }
 
 void JniBackend::checkForInterstitialShowStatus(bool flag) {
     jvalue v;
     v.z = flag ? JNI_TRUE : JNI_FALSE;
-    callStatic("checkForInterstitialShowStatus", "(Z)V", {}, {v});
+    callStatic("checkForInterstitialShowStatus", {}, {v});
 }
 
 void JniBackend::showRewardedVideo() {
-    callStatic("showRewardedVideo", "()V", {});
+    callStatic("showRewardedVideo", {});
 }
 
 void JniBackend::submitScore(int board, float score) {
     jvalue s;
     s.f = score;
-    callStatic("submitScore", "(IF)V", {}, {intValue(board), s});
+    callStatic("submitScore", {}, {intValue(board), s});
 }
 
 void JniBackend::showLeaderBoard(int board) {
-    callStatic("showLeaderBoard", "(I)V", {}, {intValue(board)});
+    callStatic("showLeaderBoard", {}, {intValue(board)});
 }
 
 void JniBackend::loadImageFromUrl(const std::string& url) {
-    callStatic("loadImageFromUrl", "(Ljava/lang/String;)V", {url});
+    callStatic("loadImageFromUrl", {url});
 }
 
 void JniBackend::sendGoogleAnalyticsEvent(const std::string& category, const std::string& action,
                                           const std::string& label, int64_t value) {
     jvalue v;
     v.j = static_cast<jlong>(value);
-    callStatic("sendGoogleAnalyticsEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V",
-               {category, action, label}, {v});
+    callStatic("sendGoogleAnalyticsEvent", {category, action, label}, {v});
 }
 
 }  // namespace jnibridge

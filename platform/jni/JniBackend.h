@@ -17,6 +17,16 @@ class JniBackend : public NativeBackend {
 public:
     static constexpr const char* CORE_ACTIVITY = "games/core/CoreActivity";
 
+    // A static void method of the Java class that the native side calls.
+    struct JavaMethod {
+        const char* name;
+        const char* signature;  // JNI form, "(Ljava/lang/String;)V"
+    };
+    // Every Java method the native side calls, and the only ones it can call: the bridge's contract
+    // with the phone's Java side. The README lists the same methods; the bridge test checks the two
+    // lists against each other and against the calls that reach the Java side.
+    static const std::vector<JavaMethod>& javaMethods();
+
     // className in JNI form ("games/core/CoreActivity").
     explicit JniBackend(JavaVM* vm, std::string className = CORE_ACTIVITY);
 
@@ -39,9 +49,9 @@ public:
 
 private:
     JNIEnv* env() const;
-    // Calls the static method with the strings first (as Java strings), then the other arguments;
-    // false when the class or method is missing or the call threw.
-    bool callStatic(const char* name, const char* signature, const std::vector<std::string>& strings,
+    // Calls the listed method of that name, with the strings first (as Java strings), then the other
+    // arguments; false when the method is not listed, the class or method is missing or the call threw.
+    bool callStatic(const char* name, const std::vector<std::string>& strings,
                     const std::vector<jvalue>& others = {}) const;
 
     JavaVM* _vm;

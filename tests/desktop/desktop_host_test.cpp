@@ -20,6 +20,7 @@
 #include "frame/NativeHelper.h"
 #include "platform/desktop/DesktopHost.h"
 #include "services/BuildSettings.h"
+#include "support/UnopenableFile.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -128,6 +129,27 @@ TEST_F(DesktopHostTest, TheDeviceDescriptionComesFirstAndItsIdentifierSurvivesAR
     EXPECT_EQ(32u, repaired.getDeviceId().size());
     EXPECT_EQ("not an id!\n", read(other + "/device_id.unreadable-1"));
     unsetenv("LANG");
+}
+
+TEST_F(DesktopHostTest, AnIdentifierFileThatCannotBeOpenedIsNeverReplaced) {
+    const std::string path = dataDir + "/device_id";
+    const std::string stored = std::string(32, 'a');
+    for (const testsupport::UnopenableFile& way : testsupport::unopenableFiles()) {
+        SCOPED_TRACE(way.name);
+        write(path, stored + "\n");
+        way.make(path);
+        {
+            engine::LogCapture log;
+            desktop::DesktopHost host(dataDir);
+            EXPECT_EQ(1, log.count("is there but cannot be opened")) << log.text();
+            EXPECT_EQ(32u, host.getDeviceId().size()) << "an identifier for this run";
+            EXPECT_NE(stored, host.getDeviceId());
+        }
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        EXPECT_FALSE(fs::exists(path + ".unreadable-1"));
+        way.mend(path);
+        EXPECT_EQ(stored, desktop::DesktopHost(dataDir).getDeviceId()) << "the kept identifier is back";
+    }
 }
 
 TEST_F(DesktopHostTest, LocaleNamesGiveLanguageAndCountry) {

@@ -11,6 +11,7 @@
 
 #include "engine/EngineTestSupport.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "frame/CommonConstant.h"
 #include "frame/CommonFunction.h"
@@ -19,6 +20,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "services/BuildSettings.h"
 #include "services/GameProgress.h"
+#include "support/UnopenableFile.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +107,43 @@ TEST_F(ProgressRestartTest, AnUnreadableDocumentIsKeptAndTheGameStartsOver) {
     ASSERT_TRUE(engine::FileUtils::readFile(stored, replaced));
     EXPECT_NE(replaced, "not a saved game") << "the fresh start at level 1 was saved at once";
     EXPECT_FALSE(GameProgress::getDecryptedJsonValue(replaced).empty());
+}
+
+TEST_F(ProgressRestartTest, ADocumentThatCannotBeOpenedIsNeverSavedOver) {
+    for (const testsupport::UnopenableFile& way : testsupport::unopenableFiles()) {
+        SCOPED_TRACE(way.name);
+        start();
+        CommonConstant::currentLevel = 23;
+        GameProgress::saveData();
+        runFrames(2);
+        const std::string stored = host->gameDataPath(CommonConstant::STR_KEY_CURRENT_LEVEL);
+        std::string saved;
+        ASSERT_TRUE(engine::FileUtils::readFile(stored, saved));
+
+        way.make(stored);
+        {
+            engine::LogCapture log;
+            start();
+            EXPECT_EQ(CommonConstant::currentLevel, 1) << "the run starts from the defaults";
+            EXPECT_EQ(1, log.count("is there but cannot be opened")) << log.text();
+            // Playing on saves as usual, and nothing reaches the file.
+            CommonConstant::currentLevel = 2;
+            GameProgress::saveData();
+            runFrames(2);
+            EXPECT_GE(log.count("could not be opened; nothing is saved over it"), 1) << log.text();
+        }
+        for (const auto& entry : fs::directory_iterator(dataDir))
+            EXPECT_EQ(entry.path().string().find("unreadable"), std::string::npos) << entry.path();
+        EXPECT_FALSE(fs::exists(stored + ".tmp"));
+
+        // The player mends the file and loses nothing.
+        way.mend(stored);
+        std::string mended;
+        ASSERT_TRUE(engine::FileUtils::readFile(stored, mended));
+        EXPECT_EQ(mended, saved);
+        start();
+        EXPECT_EQ(CommonConstant::currentLevel, 23);
+    }
 }
 
 }  // namespace

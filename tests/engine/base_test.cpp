@@ -10,6 +10,7 @@
 #include "engine/base/UserDefault.h"
 #include "engine/base/Value.h"
 #include "engine/base/Vector.h"
+#include "support/UnopenableFile.h"
 
 using namespace engine;
 
@@ -178,6 +179,61 @@ TEST_F(UserDefaultTest, UnreadableFileIsKeptAsideAndDefaultsApply) {
     std::string kept;
     ASSERT_TRUE(FileUtils::readFile(_path + ".unreadable-1", kept));
     EXPECT_EQ(kept, "not xml at all");
+}
+
+TEST_F(UserDefaultTest, StoredFilesAreReadAbsentOrUnreadableAndAnUnreadableOneIsNeverReplaced) {
+    std::string out = "before";
+    EXPECT_EQ(FileUtils::readStoredFile(_path, out), FileUtils::StoredFile::ABSENT);
+    EXPECT_EQ(out, "before");
+    ASSERT_TRUE(FileUtils::writeFileAtomically(_path, "stored"));
+    EXPECT_EQ(FileUtils::readStoredFile(_path, out), FileUtils::StoredFile::READ);
+    EXPECT_EQ(out, "stored");
+    for (const testsupport::UnopenableFile& way : testsupport::unopenableFiles()) {
+        SCOPED_TRACE(way.name);
+        way.make(_path);
+        std::string why;
+        out = "before";
+        EXPECT_EQ(FileUtils::readStoredFile(_path, out, &why), FileUtils::StoredFile::UNREADABLE);
+        EXPECT_EQ(out, "before");
+        EXPECT_FALSE(why.empty());
+        EXPECT_FALSE(FileUtils::readFile(_path, out));
+        {
+            LogCapture logs;
+            EXPECT_FALSE(FileUtils::writeFileAtomically(_path, "replaced"));
+            EXPECT_EQ(logs.count("it is not written over"), 1) << logs.text();
+        }
+        EXPECT_FALSE(FileUtils::isRegularFile(_path + ".tmp"));
+        way.mend(_path);
+        ASSERT_TRUE(FileUtils::readFile(_path, out));
+        EXPECT_EQ(out, "stored");
+    }
+}
+
+TEST_F(UserDefaultTest, AFileThatCannotBeOpenedGivesDefaultsForTheRunAndIsNeverWrittenOver) {
+    for (const testsupport::UnopenableFile& way : testsupport::unopenableFiles()) {
+        SCOPED_TRACE(way.name);
+        UserDefault(_path).setBoolForKey("isSoundOn", false);
+        way.make(_path);
+        {
+            LogCapture logs;
+            UserDefault store(_path);
+            EXPECT_EQ(logs.count("is there but cannot be opened"), 1) << logs.text();
+            EXPECT_TRUE(store.isFileLeftAlone());
+            EXPECT_TRUE(store.getBoolForKey("isSoundOn", true)) << "the run starts from the defaults";
+            store.setBoolForKey("isMusicOn", false);
+            EXPECT_FALSE(store.getBoolForKey("isMusicOn", true)) << "the run keeps its changes in memory";
+            store.flush();
+        }
+        EXPECT_FALSE(FileUtils::isRegularFile(_path + ".tmp"));
+        EXPECT_FALSE(FileUtils::isRegularFile(_path + ".unreadable-1"));
+        // The player mends the file: every value stored before is there, none of this run's.
+        way.mend(_path);
+        UserDefault mended(_path);
+        EXPECT_FALSE(mended.isFileLeftAlone());
+        EXPECT_FALSE(mended.getBoolForKey("isSoundOn", true));
+        EXPECT_TRUE(mended.getBoolForKey("isMusicOn", true));
+        std::remove(_path.c_str());
+    }
 }
 
 class FileSearchTest : public enginetest::EngineTest {};

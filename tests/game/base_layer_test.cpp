@@ -264,21 +264,40 @@ TEST_F(BaseLayerTest, PromotedAppsAreFilteredByLanguageAndBadTextsKeepTheList) {
     EXPECT_EQ((Lines{"One", "Hai", "Three"}), names());
 }
 
-TEST_F(BaseLayerTest, APushMessageShowsItsStripAndBadTextsShowNothing) {
+TEST_F(BaseLayerTest, APushMessageShowsItsStripWhateverItsBodyAndBadTextsShowNothing) {
     RecordingLayer* play = nullptr;
     engine::Director::getInstance()->runWithScene(sceneWith("play", &play));
     runFrames(1);
-    for (const char* bad : {"oops", "[\"body\"]", "{\"title\": \"no body\"}"}) {
+    for (const char* bad : {"oops", "[\"body\"]", "7"}) {
         SCOPED_TRACE(bad);
+        const size_t effects = startedEffects().size();
         send(GAME_EVENT_ID::RECEIVED_PUSH_NOTIFICATION, bad);
         EXPECT_TRUE(childrenOfType<PushMessageLayer>(play).empty());
+        EXPECT_EQ(effects, startedEffects().size());
     }
-    send(GAME_EVENT_ID::RECEIVED_PUSH_NOTIFICATION,
-         "{\"messageId\": \"7\", \"title\": \"T\", \"body\": \"Level 40 is out\"}");
-    const auto strips = childrenOfType<PushMessageLayer>(play);
-    ASSERT_EQ(1u, strips.size());
-    EXPECT_EQ(GameBaseLayer::Z_ORDER_MESSAGE_BOX, strips[0]->getLocalZOrder());
-    EXPECT_EQ("Level 40 is out", strips[0]->getBodyLabel()->getString());
+    // Any object is a message: its strip comes down with its sound, with an empty line for no body.
+    const struct {
+        const char* text;
+        const char* shown;
+    } messages[] = {
+        {"{\"messageId\": \"7\", \"title\": \"T\", \"body\": \"Level 40 is out\"}", "Level 40 is out"},
+        {"{\"title\": \"no body\"}", ""},
+        {"{\"body\": \"\"}", ""},
+        {"{}", ""},
+    };
+    for (const auto& m : messages) {
+        SCOPED_TRACE(m.text);
+        for (PushMessageLayer* old : childrenOfType<PushMessageLayer>(play))
+            old->removeFromParent();
+        const size_t effects = startedEffects().size();
+        send(GAME_EVENT_ID::RECEIVED_PUSH_NOTIFICATION, m.text);
+        const auto strips = childrenOfType<PushMessageLayer>(play);
+        ASSERT_EQ(1u, strips.size());
+        EXPECT_EQ(GameBaseLayer::Z_ORDER_MESSAGE_BOX, strips[0]->getLocalZOrder());
+        EXPECT_EQ(m.shown, strips[0]->getBodyLabel()->getString());
+        const Lines started = startedEffects();
+        EXPECT_EQ((Lines{"sfx_push2.wav"}), Lines(started.begin() + long(effects), started.end()));
+    }
 }
 
 TEST_F(BaseLayerTest, DeviceDescriptionsReachTheBaseLayerAndBadOnesKeepThePrevious) {

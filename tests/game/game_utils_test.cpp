@@ -48,6 +48,23 @@ TEST(Random48, DrawsWhatTheCLibrarysGeneratorDrawsFromTheSameSeed) {
     }
 }
 
+TEST(Random48, ScriptedValuesComeFirstAndLeaveTheStateAlone) {
+    Random48 scripted;
+    scripted.seed(9);
+    Random48 plain;
+    plain.seed(9);
+    scripted.script({4, 17});
+    EXPECT_EQ(scripted.scriptedLeft(), 2u);
+    EXPECT_EQ(scripted.nextInt31(), 4);
+    EXPECT_EQ(scripted.scriptedLeft(), 1u);
+    EXPECT_EQ(scripted.nextInt31(), 17);
+    EXPECT_EQ(scripted.scriptedLeft(), 0u);
+    // Then the seeded sequence goes on from where it stood.
+    EXPECT_EQ(scripted.getState(), plain.getState());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(scripted.nextInt31(), plain.nextInt31()) << "draw " << i;
+}
+
 TEST(Random48, TheLaunchSeedsFromTheCommandLineWhenGivenOne) {
     engine::LaunchOptions& options = engine::Application::launchOptions();
     const engine::LaunchOptions saved = options;
@@ -126,8 +143,9 @@ TEST(GameUtilsText, FormatAndSmallHelpers) {
     EXPECT_EQ(GameUtils::format("Monster_%i.png", 3), "Monster_3.png");
     const std::string longText(5000, 'x');
     EXPECT_EQ(GameUtils::format("%s!", longText.c_str()), longText + "!");
-    const char* noFormat = nullptr;
-    EXPECT_EQ(GameUtils::format(noFormat), "");
+    // A null format, on purpose: through a plain pointer, so no compiler takes it for a mistake.
+    std::string (*const unchecked)(const char*, ...) = &GameUtils::format;
+    EXPECT_EQ(unchecked(nullptr), "");
     EXPECT_TRUE(GameUtils::isNullOrEmptyString(nullptr));
     EXPECT_TRUE(GameUtils::isNullOrEmptyString(""));
     EXPECT_FALSE(GameUtils::isNullOrEmptyString(" "));

@@ -155,11 +155,27 @@ TEST(JsonRecordsTest, ResponseDataKeepsItsDataAsText) {
          true},
         {R"({"status": 3})", 3, "", "null\n", nullptr, false, fixed, "", false},
         {R"({"data": [1, 2]})", 0, "", nullptr, "[1, 2]", false, fixed, "", false},
+        // The status as the number it reads as; an answer that is no object, or a status that is no
+        // whole number, is an error of its own.
+        {R"({"status": "0"})", 0, "", "null\n", nullptr, false, fixed, "", false},
+        {R"({"status": "-2", "message": "m"})", -2, "m", "null\n", nullptr, false, fixed, "", false},
+        {R"({"status": "1", "message": "Banned"})", 1, "Banned", "null\n", nullptr, false, fixed, "", false},
+        {R"({"status": 2.0})", 2, "", "null\n", nullptr, false, fixed, "", false},
+        {R"({"status": null})", 0, "", "null\n", nullptr, false, fixed, "", false},
+        {R"({"status": true})", -1, "", "null\n", nullptr, false, fixed, "", false},
+        {R"({"status": "0 "})", -1, "", "null\n", nullptr, false, fixed, "", false},
+        {R"({"status": "9999999999"})", -1, "", "null\n", nullptr, false, fixed, "", false},
+        {R"({"status": 1e10})", -1, "", "null\n", nullptr, false, fixed, "", false},
+        {R"({"status": {"code": 0}})", -1, "", "null\n", nullptr, false, fixed, "", false},
+        {"[]", -1, "", "null\n", nullptr, false, fixed, "", false},
+        {"7", -1, "", "null\n", nullptr, false, fixed, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         ResponseData response;
+        engine::LogCapture log;
         ASSERT_TRUE(CJsonSerializer::Deserialize(&response, c.body));
+        EXPECT_EQ(log.count("counts as an error"), c.status == ResponseData::UNREADABLE_STATUS ? 1 : 0);
         EXPECT_EQ(response.getErrorCode(), c.status);
         EXPECT_EQ(response.isSuccess(), c.status == 0);
         EXPECT_EQ(response.getErrorMessage(), c.message);

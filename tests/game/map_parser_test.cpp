@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,32 @@ TEST_F(MapParserTest, ObjectsTakeTheirTilesDefaultsAndTheirOwnValuesOverThem) {
     EXPECT_EQ(info->getListObjects().size(), 3u);
     EXPECT_EQ(info->getLevelDescription(), "");
     EXPECT_EQ(LevelInfo1::create(7), nullptr);
+}
+
+// The benchmarks' level holds what it promises: the largest building of the game.
+TEST_F(MapParserTest, TheBenchmarkLevelHasTwelveRoomsEveryKindOfCharacterLaddersAndFire) {
+    engine::LogCapture capture;
+    auto* parser = MapParser::create(QUORRIDOR_RESOURCES_DIR "/../bench/levels/largest.tmx");
+    ASSERT_NE(parser, nullptr);
+    EXPECT_EQ(parser->getListLevel(), std::vector<int>{1});
+    EXPECT_EQ(parser->getListRoomConfig(1).size(), 12u);
+    int men = 0, ladders = 0, fires = 0;
+    std::vector<std::pair<int, int>> kinds;  // (monster level, neutral type) of the others
+    for (const LevelObjectConfig& o : parser->getListObjectConfigs(1)) {
+        if (o.type == OBJECT_TYPE::RUNNING_MAN) ++men;
+        if (o.type == OBJECT_TYPE::LADDER || o.type == OBJECT_TYPE::LONG_LADDER) ++ladders;
+        if (o.type == OBJECT_TYPE::FIRE) ++fires;
+        if (o.type == OBJECT_TYPE::MONSTER) kinds.push_back({o.monsterLevel, 0});
+        if (o.type == OBJECT_TYPE::NEUTRAL) kinds.push_back({0, o.neutralType});
+    }
+    EXPECT_EQ(men, 1);
+    EXPECT_EQ(kinds.size(), 7u);
+    for (const std::pair<int, int>& kind : {std::pair{1, 0}, {2, 0}, {3, 0}, {0, 1}, {0, 2}})
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end())
+            << kind.first << " " << kind.second;
+    EXPECT_GE(ladders, 2);
+    EXPECT_GE(fires, 1);
+    EXPECT_EQ(capture.text(), "");
 }
 
 TEST_F(MapParserTest, ReplaceGoesOnAfterEachReplacement) {

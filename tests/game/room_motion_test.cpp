@@ -120,6 +120,8 @@ TEST_F(RoomMotionTest, SquareRoomsFollowTheFinger) {
 
     RoomSprite* ninety = place(ROOM_TYPE::ROTATE_90, 10, 4);
     ObjectSprite* fixedLadder = ninety->getLadder();
+    ninety->setInitRotateAngle(0);  // again: still one ladder
+    EXPECT_EQ(ninety->getListItems().size(), 1u);
     fingerDown(ninety);
     fingerTo(ninety, -90);
     fingerUp(ninety);

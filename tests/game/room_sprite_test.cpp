@@ -386,10 +386,15 @@ TEST_F(RoomSpriteTest, BadItemsLeaveTheRestWorking) {
     for (ObjectSprite* o : {first, second, key, stray})
         room->addItem(o);
     room->addItem(first);  // twice
+    // A kind no level holds.
+    ObjectSprite* unknown = ObjectSprite::create(Vec2::ZERO, static_cast<OBJECT_TYPE>(99), false, 0, 0, 0);
+    ASSERT_NE(unknown, nullptr);
+    room->addItem(unknown);
+    EXPECT_EQ(unknown->getParent(), nullptr);
     EXPECT_EQ(room->getThorn(), first);
     EXPECT_EQ(second->getParent(), nullptr);
     EXPECT_EQ(key->getParent(), nullptr);
-    EXPECT_EQ(room->getListItems().size(), 4u);
+    EXPECT_EQ(room->getListItems().size(), 5u);
     EXPECT_EQ(room->getListThornTrianglePoints().size(), 27u);
     // The stray ladder keeps the place the level gave it, in the room's points.
     EXPECT_EQ(stray->getPosition(), cellCentre(20, 20) - room->getPosition());
@@ -704,6 +709,7 @@ TEST_F(RoomSpriteTest, AtMostTwoStaircasesMakeTheProfile) {
 
 // The menu's rooms have no play scene above them: nothing they do calls out or fails.
 TEST_F(RoomSpriteTest, RoomsWithoutAHostWorkAlone) {
+    EXPECT_EQ(RoomHost::findFor(nullptr), nullptr);
     CommonConstant::FIRING_TIME = 0.5f;
     engine::Node* menuLayer = engine::Node::create();
     host->mapLayer->addChild(menuLayer);  // room -> menu layer -> map layer: no host there

@@ -38,18 +38,24 @@ std::string httpReply(const std::string& status, const std::string& body) {
            "\r\nConnection: close\r\n\r\n" + body;
 }
 
-// Points the build's base URL at `url` by loading a settings file written for the test.
-void useBaseUrl(const std::string& url) {
+// Loads a settings file written for the test, with `url` as the build's base URL.
+bool loadBaseUrl(const std::string& url) {
     const std::string dir = std::string(QUORRIDOR_FIXTURES_DIR) + "/progress";
     Json::Value root;
-    ASSERT_TRUE(CJsonSerializer::parse(
-        engine::FileUtils::getInstance()->getStringFromFile(dir + "/config/build_settings.json"), root));
+    if (!CJsonSerializer::parse(
+            engine::FileUtils::getInstance()->getStringFromFile(dir + "/config/build_settings.json"), root))
+        return false;
     root["serverBaseUrl"] = url;
     // One file per process: tests run in parallel, and a shared file would hand one test another's server.
     const std::string path =
         ::testing::TempDir() + "server_request_settings_" + std::to_string(::getpid()) + ".json";
-    ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, CJsonSerializer::styled(root)));
-    ASSERT_TRUE(BuildSettings::load(path));
+    return engine::FileUtils::writeFileAtomically(path, CJsonSerializer::styled(root)) &&
+           BuildSettings::load(path);
+}
+
+// Points the build's base URL at `url`.
+void useBaseUrl(const std::string& url) {
+    ASSERT_TRUE(loadBaseUrl(url)) << url;
 }
 
 class ServerRequestTest : public servicestest::ServicesTest {
@@ -161,6 +167,21 @@ TEST_F(ServerRequestTest, TheTokenRegistrationOnTheWireAndEachOutcome) {
          0,
          {"Information|Later"}},
         {"200 status 9", httpReply("200 OK", R"({"status": 9})"), 0, {"system:Unknown Error"}},
+        // Only an object whose status reads as 0 registers the token.
+        {"200 status \"0\"", httpReply("200 OK", R"({"status": "0"})"), 1, {}},
+        {"200 status 0.0", httpReply("200 OK", R"({"status": 0.0})"), 1, {}},
+        {"200 no status", httpReply("200 OK", R"({"message": ""})"), 1, {}},
+        {"200 status \"1\"",
+         httpReply("200 OK", R"({"status":"1","message":"Banned"})"),
+         0,
+         {"back:Information|Banned"}},
+        {"200 []", httpReply("200 OK", "[]"), 0, {"system:Unknown Error"}},
+        {"200 null", httpReply("200 OK", "null"), 0, {"system:Unknown Error"}},
+        {"200 7", httpReply("200 OK", "7"), 0, {"system:Unknown Error"}},
+        {"200 status false", httpReply("200 OK", R"({"status": false})"), 0, {"system:Unknown Error"}},
+        {"200 status \"ok\"", httpReply("200 OK", R"({"status": "ok"})"), 0, {"system:Unknown Error"}},
+        {"200 status 0.5", httpReply("200 OK", R"({"status": 0.5})"), 0, {"system:Unknown Error"}},
+        {"200 status []", httpReply("200 OK", R"({"status": []})"), 0, {"system:Unknown Error"}},
         {"200 not JSON", httpReply("200 OK", "<html>oops</html>"), 0, {"Information|System Error"}},
         {"404", httpReply("404 Not Found", "{}"), 0, {"Information|System Error"}},
         {"503", httpReply("503 Service Unavailable", ""), 0, {"Information|System Error"}},
@@ -226,6 +247,43 @@ TEST_F(ServerRequestTest, TheTokenRegistrationOnTheWireAndEachOutcome) {
                 EXPECT_EQ(body.size(), 3u);
             }
         }
+    }
+}
+
+TEST_F(ServerRequestTest, PlainHttpGoesOnlyToThisMachineItself) {
+    const struct {
+        const char* url;
+        bool accepted;
+    } cases[] = {
+        {"https://games.example.org", true},
+        {"https://games.example.org:8443/api", true},
+        {"http://127.0.0.1:8080", true},
+        {"http://localhost", true},
+        {"HTTP://LOCALHOST:80", true},
+        {"http://[::1]:9000", true},
+        // The host is the part after the user: these go to 10.0.0.5 in plain text.
+        {"http://127.0.0.1:1@10.0.0.5", false},
+        {"http://127.0.0.1@10.0.0.5", false},
+        {"http://localhost:80@10.0.0.5/api", false},
+        {"http://[::1]@10.0.0.5", false},
+        // This machine, but with a user part: refused all the same.
+        {"http://user:secret@127.0.0.1", false},
+        {"http://localhost.example.org", false},
+        {"http://127.0.0.1.example.org", false},
+        {"http://10.0.0.5", false},
+        {"ftp://127.0.0.1", false},
+        {"https://", false},
+        {"127.0.0.1:8080", false},
+        {"https://games.example.org/", false},
+    };
+    const std::string shipped = "https://shipped.example.org";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        useBaseUrl(shipped);
+        engine::LogCapture log;
+        EXPECT_EQ(loadBaseUrl(c.url), c.accepted);
+        EXPECT_EQ(BuildSettings::getServerBaseUrl(), c.accepted ? c.url : shipped);
+        EXPECT_EQ(log.contains("\"serverBaseUrl\""), !c.accepted);
     }
 }
 

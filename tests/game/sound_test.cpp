@@ -81,4 +81,29 @@ TEST_F(SoundTest, GameEffectsAndMusicFollowThePlayersSwitches) {
     EXPECT_EQ(silent->getMusicStartCount(), 1);
 }
 
+TEST_F(SoundTest, LoopedGameEffectsLastUntilStoppedByTheirId) {
+    const unsigned int running = SoundService::playGameEffect(CommonConstant::SOUND_ROTATE_BLOCK, true);
+    const unsigned int once = SoundService::playGameEffect(CommonConstant::SOUND_GET_KEY);
+    const unsigned int ladder = SoundService::playGameEffect("btn_click.mp3", true);
+    ASSERT_NE(running, 0u);
+    ASSERT_NE(ladder, 0u);
+    ASSERT_NE(once, 0u);
+    ASSERT_EQ(silent->getStartedEffects().size(), 3u);
+    EXPECT_TRUE(silent->getStartedEffects()[0].params.loop);
+    EXPECT_FALSE(silent->getStartedEffects()[1].params.loop);
+    // A one-shot is over at once in the silent backend; the loops last.
+    EXPECT_EQ(silent->getLiveEffects(), (std::vector<unsigned int>{running, ladder}));
+    // Stopping one loop leaves the other; id 0 and a stopped id change nothing.
+    SoundService::stopGameEffect(running);
+    SoundService::stopGameEffect(0);
+    SoundService::stopGameEffect(running);
+    EXPECT_EQ(silent->getLiveEffects(), std::vector<unsigned int>{ladder});
+    SoundService::stopGameEffect(ladder);
+    EXPECT_TRUE(silent->getLiveEffects().empty());
+    // Behind the player's switch a loop does not start at all.
+    CommonConstant::isSoundOn = false;
+    EXPECT_EQ(SoundService::playGameEffect(CommonConstant::SOUND_ROTATE_BLOCK, true), 0u);
+    EXPECT_TRUE(silent->getLiveEffects().empty());
+}
+
 }  // namespace

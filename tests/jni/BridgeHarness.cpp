@@ -161,6 +161,27 @@ JNIEXPORT void JNICALL Java_games_core_BridgeHarness_callEveryHelper(JNIEnv*, jc
     NativeHelper::trackUserClickedButton("RATE_12", 1);
 }
 
+JNIEXPORT void JNICALL Java_games_core_BridgeHarness_callEveryHelperRepeatedly(JNIEnv* env, jclass cls,
+                                                                               jint times) {
+    // All in this one native frame: a local reference left behind by any call piles up here, until
+    // the JVM's checks say the frame holds more than its capacity.
+    for (int i = 0; i < times; ++i)
+        Java_games_core_BridgeHarness_callEveryHelper(env, cls);
+}
+
+JNIEXPORT jobjectArray JNICALL Java_games_core_BridgeHarness_javaMethods(JNIEnv* env, jclass) {
+    const std::vector<jnibridge::JniBackend::JavaMethod>& methods = jnibridge::JniBackend::javaMethods();
+    jclass stringClass = env->FindClass("java/lang/String");
+    jobjectArray out = env->NewObjectArray(static_cast<jsize>(methods.size()), stringClass, nullptr);
+    for (size_t i = 0; i < methods.size(); ++i) {
+        jstring s = env->NewStringUTF((std::string(methods[i].name) + " " + methods[i].signature).c_str());
+        env->SetObjectArrayElement(out, static_cast<jsize>(i), s);
+        env->DeleteLocalRef(s);
+    }
+    env->DeleteLocalRef(stringClass);
+    return out;
+}
+
 JNIEXPORT void JNICALL Java_games_core_BridgeHarness_shutdown(JNIEnv*, jclass) {
     NativeHelper::setBackend(libraryBackend());
     testBackend().reset();

@@ -86,7 +86,12 @@ TEST_P(QueueTest, QueuedAnimationStartsWhenTheCurrentOneEnds) {
     step(c.addFrame);
     ASSERT_NE(view->addAnimation(0, "short", false, 0.0f), nullptr);
     EXPECT_EQ(view->getCurrentAnimationName() == "short", c.currentAtOnce);
-    step(100);
+    // Waiting behind another one is what the queue query tells; started at once, nothing waits.
+    EXPECT_EQ(view->hasQueuedAnimation(), !c.currentAtOnce);
+    step(c.shortStarts - c.addFrame);
+    EXPECT_EQ(view->getCurrentAnimationName(), "short");
+    EXPECT_FALSE(view->hasQueuedAnimation());
+    step(100 - (c.shortStarts - c.addFrame));
     std::vector<Note> shortNotes;
     for (const Note& n : notes)
         if (n.current == "short" || n.type == END) shortNotes.push_back(n);
@@ -159,8 +164,11 @@ TEST_F(AnimationStateTest, SetAnimationDropsTheQueue) {
     record(view);
     view->setAnimation(0, "loop", true);
     view->addAnimation(0, "short", false);
+    EXPECT_TRUE(view->hasQueuedAnimation());
+    EXPECT_FALSE(view->hasQueuedAnimation(1)) << "there is only track 0";
     step(5);
     view->setAnimation(0, "half", false);
+    EXPECT_FALSE(view->hasQueuedAnimation());
     step(60);
     for (const Note& n : notes)
         EXPECT_NE(n.current, "short") << n;

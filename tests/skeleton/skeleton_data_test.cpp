@@ -156,6 +156,24 @@ TEST_F(SkeletonDataTest, FacingScaleAndNodeTintReachTheQuads) {
     EXPECT_TRUE(drawnVertices().empty());
 }
 
+TEST_F(SkeletonDataTest, HeadlessWithNothingRecordedAViewIsNeitherPosedNorQueued) {
+    SkeletonAnimation* view = makeView("draw.json", 0.5f);
+    auto* renderer = engine::Director::getInstance()->getRenderer();
+    backend()->setRecording(false);
+    ASSERT_TRUE(renderer->discardsDrawing());
+    step(1);
+    EXPECT_EQ(renderer->getDrawnVertices(), 0u);
+    // Looked at, it draws its quads again.
+    backend()->setRecording(true);
+    EXPECT_FALSE(renderer->discardsDrawing());
+    step(1);
+    EXPECT_EQ(renderer->getDrawnVertices(), 18u);
+    EXPECT_EQ(drawnVertices().size(), 18u);
+    // Its pose is still there for whoever reads it.
+    backend()->setRecording(false);
+    EXPECT_NE(view->findSlot("turned"), nullptr);
+}
+
 TEST_F(SkeletonDataTest, ViewsOfOneFileShareData) {
     auto* cache = skeleton::SkeletonDataCache::getInstance();
     SkeletonAnimation* a = makeView("draw.json");

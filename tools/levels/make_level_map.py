@@ -8,6 +8,7 @@ the default object and character values on object tiles.
 
     /usr/bin/python3 tools/levels/make_level_map.py            # tileset pictures only
     /usr/bin/python3 tools/levels/make_level_map.py --map      # pictures and a fresh LevelConfig.tmx
+    /usr/bin/python3 tools/levels/make_level_map.py --bench    # pictures and bench/levels/largest.tmx
 
 --map rewrites the map from the starting levels listed below and so drops every edit made in Tiled
 since; designers edit the committed map in Tiled and rerun only the pictures.
@@ -134,6 +135,33 @@ LEVELS = [
                  ("light", 178, 542, {}),
                  ("key", 28, 479, {})]},
 ]
+# The benchmarks' level: the largest building the game draws and runs, twelve rooms in four columns
+# and three floors, with ladders, a burning room and eight characters of every kind.
+BENCH_LEVEL = {
+    "level": 1, "tip": "The largest building",
+    "rooms": [("SQUARE_1", "BLUE", 0, 22, 2), ("SQUARE_5", "YELLOW", 0, 22, 5), ("SQUARE_1", "RED", 0, 22, 8),
+              ("SQUARE_6", "TURQUOISE", 0, 22, 11),
+              ("SQUARE_4", "RED", 0, 19, 2), ("SQUARE_13", "BLUE", 0, 19, 5), ("SQUARE_7", "RED", 0, 19, 8),
+              ("SQUARE_1", "YELLOW", 0, 19, 11),
+              ("SQUARE_3", "TURQUOISE", 0, 16, 2), ("SQUARE_4", "WHITE", 0, 16, 5), ("SQUARE_1", "BLACK", 0, 16, 8),
+              ("SQUARE_2", "BLUE", 0, 16, 11)],
+    "objects": [("running man", 70, 660, {}),
+                ("monster 1", 250, 660, {}),
+                ("monster 2", 345, 570, {"IS_FLIPX": True}),
+                ("monster 3", 70, 480, {}),
+                ("neutral 1", 250, 480, {}),
+                ("neutral 2", 70, 570, {}),
+                ("monster 1", 345, 480, {"IS_FLIPX": True}),
+                ("monster 2", 345, 660, {"IS_FLIPX": True}),
+                ("ladder", 105, 615, {}),
+                ("ladder", 195, 615, {}),
+                ("ladder", 195, 525, {}),
+                ("fire", 285, 570, {}),
+                ("light", 105, 705, {}),
+                ("light", 285, 615, {}),
+                ("key", 160, 480, {})]}
+BENCH_MAP = os.path.join(HERE, "..", "..", "bench", "levels", "largest.tmx")
+
 MAP_PROPERTIES = [("BASE_SPEED_X", 1.22), ("BASE_SPEED_Y", 1.22), ("FIRING_TIME", 4), ("UNIT_CELL_WIDTH", 70),
                   ("UNIT_CELL_HEIGHT", 70)]
 
@@ -313,7 +341,8 @@ def property_type(name, value):
     return "float"
 
 
-def write_map(tilesets):
+def write_map(tilesets, levels=LEVELS, path=os.path.join(OUT_DIR, "LevelConfig.tmx"), images=""):
+    """Writes `levels` as a map at `path`; `images` is the way from there to the tileset pictures."""
     firstgids = {}
     gid = 1
     out = []
@@ -327,8 +356,8 @@ def write_map(tilesets):
                 room_gid[(type_name, color_name, angle)] = firstgids[name] + row * len(ROOM_COLORS) + column
     object_gid = {t[0]: firstgids["objects"] + i for i, t in enumerate(OBJECT_TILES)}
 
-    layer_count = 2 * len(LEVELS)
-    object_count = sum(len(level["objects"]) for level in LEVELS)
+    layer_count = 2 * len(levels)
+    object_count = sum(len(level["objects"]) for level in levels)
     out.append('<?xml version="1.0" encoding="UTF-8"?>\n')
     out.append('<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" '
                'width="%d" height="%d" tilewidth="%d" tileheight="%d" infinite="0" nextlayerid="%d" '
@@ -340,7 +369,8 @@ def write_map(tilesets):
     for name, w, h, columns, canvas, tiles, tile_names in tilesets:
         out.append(' <tileset firstgid="%d" name="%s" tilewidth="%d" tileheight="%d" tilecount="%d" columns="%d">\n'
                    % (firstgids[name], name, w, h, len(tiles), columns))
-        out.append('  <image source="%s.png" width="%d" height="%d"/>\n' % (name, canvas.width, canvas.height))
+        out.append('  <image source="%s%s.png" width="%d" height="%d"/>\n'
+                   % (images, name, canvas.width, canvas.height))
         for index, props in enumerate(tiles):
             out.append('  <tile id="%d">\n   <properties>\n' % index)
             for key, kind, value in props:
@@ -349,7 +379,7 @@ def write_map(tilesets):
         out.append(' </tileset>\n')
     layer_id = 1
     object_id = 1
-    for index, level in enumerate(LEVELS):
+    for index, level in enumerate(levels):
         n = level["level"]
         visible = "" if index == 0 else ' visible="0"'
         cells = [[0] * MAP_SIZE for _ in range(MAP_SIZE)]
@@ -385,7 +415,7 @@ def write_map(tilesets):
             out.append('   </properties>\n  </object>\n')
         out.append(' </objectgroup>\n')
     out.append('</map>\n')
-    with open(os.path.join(OUT_DIR, "LevelConfig.tmx"), "w", encoding="utf-8") as f:
+    with open(path, "w", encoding="utf-8") as f:
         f.write("".join(out))
 
 
@@ -394,6 +424,9 @@ def main(argv):
     tilesets = write_pictures()
     if "--map" in argv:
         write_map(tilesets)
+    if "--bench" in argv:
+        os.makedirs(os.path.dirname(BENCH_MAP), exist_ok=True)
+        write_map(tilesets, [BENCH_LEVEL], BENCH_MAP, "../../Resources/LevelConfig/")
     return 0
 
 

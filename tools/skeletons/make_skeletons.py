@@ -83,14 +83,14 @@ MOTIONS = {
     "idle": (1.5, "idle", {}),
     "appear": (0.8, "appear", {}),
     "stop": (0.4, "skid", {}),
-    "lock": (0.4, "skid", {}),
+    "lock": (0.4, "rattle", {}),
     "stop_axe": (0.4, "skid_axe", {}),
-    "lock_axe": (0.4, "skid_axe", {}),
-    "upstair": (0.8, "walk", {}),
+    "lock_axe": (0.4, "rattle_axe", {}),
+    "upstair": (0.8, "step_up", {}),
     "fall": (0.8, "fall", {"landing_fall": 0.5}),
     "fall_axe": (0.8, "fall_axe", {"landing_fall": 0.5}),
-    "jump": (0.8, "jump", {"landing_jump": 0.5}),
-    "jump_axe": (0.8, "jump_axe", {"landing_jump": 0.5}),
+    "jump": (0.8, "leap", {"landing_jump": 0.5}),
+    "jump_axe": (0.8, "leap_axe", {"landing_jump": 0.5}),
     "attack": (0.6, "attack", {"attack_effected": 0.35}),
     "death": (1.0, "death", {}),
     "death_back": (1.0, "death_back", {}),
@@ -165,6 +165,14 @@ def motion(kind, d, axe):
         bones["hip"] = {"translate": move((0, 0, 0), (d / 4, 0, 6), (d / 2, 0, 0), (3 * d / 4, 0, 6), (d, 0, 0))}
         # Halfway the head turns to look back over the shoulder.
         bones["head"] = {"rotate": rot((0, 0), (d / 2, -15), (d, 0))}
+    elif kind == "step_up":
+        # One stair a step: each knee comes up high in turn, the body leans into the climb and rises.
+        bones["leg_front"] = {"rotate": rot((0, 0), (d / 4, -55), (d / 2, 0), (3 * d / 4, 10), (d, 0))}
+        bones["leg_back"] = {"rotate": rot((0, 10), (d / 4, 0), (d / 2, 10), (3 * d / 4, -55), (d, 10))}
+        bones["arm_front"] = {"rotate": cycle(d, 20, math.pi)}
+        bones["arm_back"] = {"rotate": cycle(d, 20)}
+        bones["torso"] = {"rotate": rot((0, 8), (d, 8))}
+        bones["hip"] = {"translate": move((0, 0, 0), (d / 4, 0, 10), (d / 2, 0, 0), (3 * d / 4, 0, 10), (d, 0, 0))}
     elif kind == "idle":
         bones["head"] = {"rotate": rot((0, 0), (d / 2, 8), (d, 0))}
         bones["torso"] = {"rotate": rot((0, 0), (d / 2, 3), (d, 0))}
@@ -176,7 +184,30 @@ def motion(kind, d, axe):
         bones["torso"] = {"rotate": [{"time": 0, "angle": 0, "curve": [0.25, 0, 0.75, 1]}, {"time": d, "angle": -20}]}
         bones["leg_front"] = {"rotate": rot((0, 0), (d, 30))}
         bones["leg_back"] = {"rotate": rot((0, 0), (d, -10))}
-    elif kind in ("fall", "fall_axe", "jump", "jump_axe"):
+    elif kind in ("rattle", "rattle_axe"):
+        # The way is shut: he leans into it with both hands forward and shakes it twice.
+        bones["torso"] = {"rotate": rot((0, 0), (0.2 * d, 10), (d, 10))}
+        shake = ((0, 0), (0.2 * d, -85), (0.4 * d, -65), (0.6 * d, -85), (0.8 * d, -65), (d, -80))
+        bones["arm_front"] = {"rotate": rot(*shake)}
+        bones["arm_back"] = {"rotate": rot(*[(t, a * 0.9) for t, a in shake])}
+        bones["leg_front"] = {"rotate": rot((0, 0), (0.2 * d, -20), (d, -20))}
+        bones["leg_back"] = {"rotate": rot((0, 0), (0.2 * d, 15), (d, 15))}
+        bones["head"] = {"rotate": rot((0, 0), (0.4 * d, 8), (0.8 * d, -4), (d, 0))}
+    elif kind in ("leap", "leap_axe"):
+        # Off a raised door: a crouch, a leap forward with the knees drawn up and the arms reaching
+        # ahead, then the crouch of the landing, held until the feet are down, and up again.
+        bones["hip"] = {"translate": move((0, 0, 0), (0.1 * d, 0, -18), (0.3 * d, 0, 8), (0.55 * d, 0, 0),
+                                          (0.625 * d, 0, -24), (d, 0, 0))}
+        bones["leg_front"] = {"rotate": rot((0, 0), (0.1 * d, -30), (0.3 * d, -75), (0.55 * d, -20),
+                                            (0.625 * d, -35), (d, 0))}
+        bones["leg_back"] = {"rotate": rot((0, 0), (0.1 * d, -10), (0.3 * d, -45), (0.55 * d, 10),
+                                           (0.625 * d, 20), (d, 0))}
+        bones["arm_front"] = {"rotate": rot((0, 0), (0.1 * d, 40), (0.3 * d, -140), (0.55 * d, -100),
+                                            (0.625 * d, -60), (d, 0))}
+        bones["arm_back"] = {"rotate": rot((0, 0), (0.1 * d, 30), (0.3 * d, -120), (0.55 * d, -90),
+                                           (0.625 * d, -50), (d, 0))}
+        bones["torso"] = {"rotate": rot((0, 0), (0.1 * d, 15), (0.3 * d, 20), (0.625 * d, 12), (d, 0))}
+    elif kind in ("fall", "fall_axe"):
         # Tucked in the air, stretched out for the landing pose that is held until the landing.
         bones["leg_front"] = {"rotate": rot((0, 0), (0.25 * d, 40), (0.625 * d, -10), (d, 0))}
         bones["leg_back"] = {"rotate": rot((0, 0), (0.25 * d, 20), (0.625 * d, 10), (d, 0))}
@@ -190,9 +221,12 @@ def motion(kind, d, axe):
         bones["torso"] = {"rotate": rot((0, 0), (0.5 * d, -10), (0.6 * d, 15), (d, 0))}
     elif kind.startswith("death"):
         back = "back" in kind
-        bones["torso"] = {"rotate": [{"time": 0, "angle": 0, "curve": [0.5, 0, 1, 1]},
-                                     {"time": 0.6 * d, "angle": -90 if back else 90}]}
-        bones["hip"] = {"translate": move((0, 0, 0), (0.6 * d, 0, -90))}
+        # The whole body goes down, turning about the hip, and ends lying on the floor (a fold at
+        # the hip alone would leave the legs standing).
+        bones["hip"] = {"rotate": [{"time": 0, "angle": 0, "curve": [0.5, 0, 1, 1]},
+                                   {"time": 0.6 * d, "angle": -90 if back else 90}],
+                        "translate": move((0, 0, 0), (0.6 * d, 0, -92))}
+        bones["leg_front"] = {"rotate": rot((0, 0), (0.6 * d, -12), (d, -12))}
         bones["head"] = {"rotate": rot((0, 0), (0.6 * d, 20), (d, 20))}
     elif kind in ("climb", "climb_steps"):
         bones["arm_front"] = {"rotate": cycle(d, 25) if kind == "climb" else rot((0, 170), (d / 2, 140), (d, 170))}
@@ -204,8 +238,13 @@ def motion(kind, d, axe):
                 for k in bones[b]["rotate"]:
                     k["angle"] = round(k["angle"] + 160, 2)
     elif kind == "climb_down":
-        bones["hip"] = {"translate": move((0, 0, 0), (0.5 * d, 0, -30), (d, 0, 0))}
-        bones["arm_front"] = {"rotate": rot((0, 170), (0.5 * d, 120), (d, 0))}
+        # Hands on the rungs, feet feeling for the ones below, the body lowered; at the landing the
+        # knees give, then it stands and lets go.
+        bones["hip"] = {"translate": move((0, 0, 0), (0.25 * d, 0, -20), (0.5 * d, 0, -40), (d, 0, 0))}
+        bones["arm_front"] = {"rotate": rot((0, 170), (0.25 * d, 150), (0.5 * d, 165), (d, 0))}
+        bones["arm_back"] = {"rotate": rot((0, 150), (0.25 * d, 170), (0.5 * d, 150), (d, 0))}
+        bones["leg_front"] = {"rotate": rot((0, 0), (0.125 * d, 30), (0.25 * d, 0), (0.5 * d, 25), (d, 0))}
+        bones["leg_back"] = {"rotate": rot((0, 30), (0.125 * d, 0), (0.25 * d, 30), (0.5 * d, -25), (d, 0))}
     elif kind == "reach":
         bones["arm_front"] = {"rotate": rot((0, 0), (d, 170))}
         bones["arm_back"] = {"rotate": rot((0, 0), (d, 170))}

@@ -22,5 +22,9 @@ final class BridgeHarness {
     static native void useBackendFor(String className);
     /** Every NativeHelper operation once, with fixed arguments. */
     static native void callEveryHelper();
+    /** callEveryHelper that many times, all inside one native call. */
+    static native void callEveryHelperRepeatedly(int times);
+    /** The Java methods the native side calls, as "name signature" in JNI form. */
+    static native String[] javaMethods();
     static native void shutdown();
 }

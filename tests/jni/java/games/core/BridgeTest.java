@@ -3,15 +3,26 @@ package games.core;
 import java.awt.image.BufferedImage;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Set;
+import java.util.TreeSet;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import javax.imageio.ImageIO;
 
 /**
  * The bridge seen from the Java side: events sent through NativeCall reach every listener in order
  * with their texts, wait while a scene changes, and NativeHelper's calls arrive in CoreActivity with
- * their arguments. Arguments: the JNI library, then the harness library. Prints "N passed, N failed".
+ * their arguments, the Java methods the native side calls are the README's list, and no call leaves a
+ * local reference behind. Arguments: the JNI library, the harness library and the README. Prints
+ * "N passed, N failed".
  */
 public final class BridgeTest {
     private static int passed = 0;
@@ -154,6 +165,70 @@ public final class BridgeTest {
         check("the library's own backend is back", CoreActivity.calls.size() == 16, "got " + CoreActivity.calls);
     }
 
+    // The JNI signature of a Java method, as GetStaticMethodID wants it.
+    private static String jniType(Class<?> type) {
+        if (type == void.class) return "V";
+        if (type == boolean.class) return "Z";
+        if (type == int.class) return "I";
+        if (type == long.class) return "J";
+        if (type == float.class) return "F";
+        if (type == double.class) return "D";
+        if (type.isArray()) return "[" + jniType(type.getComponentType());
+        return "L" + type.getName().replace('.', '/') + ";";
+    }
+
+    private static String jniSignature(Method method) {
+        StringBuilder b = new StringBuilder("(");
+        for (Class<?> p : method.getParameterTypes()) b.append(jniType(p));
+        return b.append(')').append(jniType(method.getReturnType())).toString();
+    }
+
+    // The README's list of the Java methods the native side calls: its table rows "| `name` | `(...)V` |".
+    private static List<String> readmeMethods(String readme) throws IOException {
+        Pattern row = Pattern.compile("^\\|\\s*`(\\w+)`\\s*\\|\\s*`(\\([^`]*\\)[VZIJFD])`\\s*\\|");
+        List<String> methods = new ArrayList<>();
+        for (String line : Files.readAllLines(Paths.get(readme), StandardCharsets.UTF_8)) {
+            Matcher m = row.matcher(line);
+            if (m.find()) methods.add(m.group(1) + " " + m.group(2));
+        }
+        return methods;
+    }
+
+    private static void theJavaSideContractIsTheReadmeList(String readme) throws IOException {
+        List<String> listed = readmeMethods(readme);
+        List<String> called = Arrays.asList(BridgeHarness.javaMethods());
+        check("the README lists each Java method the native side calls, with its signature",
+                new TreeSet<>(listed).equals(new TreeSet<>(called)) && listed.size() == called.size(),
+                "README " + listed + " native side " + called);
+
+        // Each listed method reaches the Java side when its NativeHelper operation runs.
+        CoreActivity.calls.clear();
+        BridgeHarness.callEveryHelper();
+        Set<String> reached = new TreeSet<>();
+        for (String call : CoreActivity.calls) reached.add(call.substring(0, call.indexOf('(')));
+        Set<String> names = new TreeSet<>();
+        for (String method : called) names.add(method.substring(0, method.indexOf(' ')));
+        check("every listed method is called by some NativeHelper operation", reached.equals(names),
+                "reached " + reached + " listed " + names);
+
+        // And this Java side offers each with exactly that signature, as a phone's must.
+        Set<String> offered = new TreeSet<>();
+        for (Method method : CoreActivity.class.getDeclaredMethods())
+            if (Modifier.isStatic(method.getModifiers()) && Modifier.isPublic(method.getModifiers()))
+                offered.add(method.getName() + " " + jniSignature(method));
+        check("the test's CoreActivity offers every listed method", offered.containsAll(called),
+                "offered " + offered);
+    }
+
+    private static void manyCallsInOneNativeFrameLeaveNoLocalReference() {
+        // A reference leaked per call exceeds the frame's capacity long before this ends; the JVM's
+        // checks then print "JNI local refs: N, exceeds capacity", which fails the test.
+        CoreActivity.calls.clear();
+        BridgeHarness.callEveryHelperRepeatedly(40);
+        check("every call of many in one native frame arrives", CoreActivity.calls.size() == 40 * 16,
+                "got " + CoreActivity.calls.size());
+    }
+
     public static void main(String[] args) throws IOException {
         System.load(args[0]);
         System.load(args[1]);
@@ -164,6 +239,8 @@ public final class BridgeTest {
             deviceDescription();
             everyHelperArrives();
             missingMethodsDoNothing();
+            theJavaSideContractIsTheReadmeList(args[2]);
+            manyCallsInOneNativeFrameLeaveNoLocalReference();
         } catch (Throwable t) {
             // A Java exception left pending by the native side surfaces here.
             ++failed;
