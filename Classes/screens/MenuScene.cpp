@@ -2,6 +2,9 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -180,6 +183,31 @@ void MenuScene::createTouchListener() {
 
 void MenuScene::resetRunState() {
     runStateDone = false;
+}
+
+namespace {
+MenuScene* runningMenu() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* menu = dynamic_cast<MenuScene*>(child)) return menu;
+    return nullptr;
+}
+}  // namespace
+
+int MenuScene::getRoomCount() {
+    MenuScene* menu = runningMenu();
+    return menu && menu->_middleRoom ? 3 : -1;
+}
+
+bool MenuScene::getRoomCentre(int index, engine::Vec2& centre) {
+    MenuScene* menu = runningMenu();
+    if (!menu || !menu->_middleRoom || index < 0 || index > 2) return false;
+    std::vector<RoomSprite*> rooms = {menu->_menuRooms.at(0), menu->_middleRoom, menu->_menuRooms.at(1)};
+    std::sort(rooms.begin(), rooms.end(),
+              [](const RoomSprite* a, const RoomSprite* b) { return a->getPositionX() < b->getPositionX(); });
+    centre = menu->convertToWorldSpace(menu->roomCentre(rooms[size_t(index)]));
+    return true;
 }
 
 // ---- entry ----------------------------------------------------------------------------------------

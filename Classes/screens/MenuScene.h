@@ -112,6 +112,13 @@ public:
     // Forgets that this run has installed the settings and asked for the progress (tests, restart).
     static void resetRunState();
 
+    // ---- what the front end asks: the rooms of the menu on screen (the replay's room verbs) --------
+    // 3 while a menu is the running scene, -1 ("none") otherwise.
+    static int getRoomCount();
+    // The centre, in design points, of room `index` of the running menu, numbered 0 to 2 from left
+    // to right; false without a running menu or for another index.
+    static bool getRoomCentre(int index, engine::Vec2& centre);
+
     // ---- what the screen shows (tests, pictures) ---------------------------------------------------
     engine::Sprite* getSettingButton() const { return _settingButton; }
     engine::Sprite* getCreditsButton() const { return _creditsButton; }

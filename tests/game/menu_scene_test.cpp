@@ -547,3 +547,36 @@ TEST_F(MenuSceneTest, TheFirstMenuOfARunAsksForTheProgressOnceAndMarksTheFirstSt
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the front end's room query ------------------------------------------------------------------
+
+TEST_F(MenuSceneTest, TheFrontEndFindsTheMenusRoomsFromLeftToRightAndNoneWithoutAMenu) {
+    engine::Vec2 centre;
+    EXPECT_EQ(MenuScene::getRoomCount(), -1);
+    EXPECT_FALSE(MenuScene::getRoomCentre(0, centre)) << "no scene runs";
+    MenuScene* menu = showMenu();
+    ASSERT_EQ(MenuScene::getRoomCount(), 3);
+    RoomSprite* const inOrder[] = {left(menu), menu->getMiddleRoom(), right(menu)};
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(MenuScene::getRoomCentre(index, centre));
+        EXPECT_EQ(centre, screentest::centreOf(inOrder[index]));
+    }
+    for (int index : {-1, 3, 100})
+        EXPECT_FALSE(MenuScene::getRoomCentre(index, centre)) << index;
+    // A swap driven through the centres the front end was given.
+    ASSERT_TRUE(MenuScene::getRoomCentre(0, centre));
+    engine::Vec2 target;
+    ASSERT_TRUE(MenuScene::getRoomCentre(2, target));
+    drag(centre, target);
+    EXPECT_TRUE(menu->isLeaving());
+
+    engine::Director::getInstance()->replaceScene(LevelStandIn::createScene(3));
+    runFrames(2);
+    EXPECT_EQ(MenuScene::getRoomCount(), -1) << "another scene runs";
+    EXPECT_FALSE(MenuScene::getRoomCentre(1, centre));
+}
+
+}  // namespace
