@@ -579,4 +579,70 @@ TEST_F(MenuSceneTest, TheFrontEndFindsTheMenusRoomsFromLeftToRightAndNoneWithout
     EXPECT_FALSE(MenuScene::getRoomCentre(1, centre));
 }
 
+// ---- many fingers at random ----------------------------------------------------------------------
+
+TEST_F(MenuSceneTest, FingersAtRandomNeverLeaveACopyBehindNorSwapWithoutAnOuterRoomDrop) {
+    // Two fingers going down, moving, lifting and being cancelled at random over the rooms, the
+    // buttons and the background, with the hand still running at first. Whatever happens, at most one
+    // copy exists and only while a room is held, the middle room never moves, and a swap, when it comes,
+    // leads into the level. (The setting button is left out: it covers the menu.)
+    Random48 fingers;
+    fingers.seed(2024);
+    MenuScene* menu = showMenu();
+    const engine::Vec2 middleAt = menu->getMiddleRoom()->getPosition();
+    const engine::Vec2 spots[] = {centre(left(menu)),
+                                  centre(right(menu)),
+                                  centre(menu->getMiddleRoom()),
+                                  centreOf(menu->getLeaderBoardButton()),
+                                  centreOf(menu->getLeaderBoardButton()) + engine::Vec2(0, 200),
+                                  ScreenWidgets::visibleOrigin() + engine::Vec2(5, 700),
+                                  centre(left(menu)) + engine::Vec2(40, -30),
+                                  centre(right(menu)) + engine::Vec2(-40, 30)};
+    bool down[3] = {false, false, false};
+    int frame = 0, heldFrames = 0;
+    for (; frame < 60 * 60 && runningLayer<MenuScene>() == menu; ++frame) {
+        if (frame > 60 * 4 && fingers.nextInt31() % 3 == 0) {
+            const int finger = 1 + fingers.nextInt31() % 2;
+            const engine::Vec2 at = spots[fingers.nextInt31() % 8];
+            auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+            const int what = fingers.nextInt31() % 10;
+            if (!down[finger]) {
+                dispatcher->handleTouchesBegin({finger}, {at});
+                down[finger] = true;
+            } else if (what < 6) {
+                dispatcher->handleTouchesMove({finger}, {at});
+            } else if (what < 9 && menu->getTouchNode(at) != left(menu) &&
+                       menu->getTouchNode(at) != right(menu)) {
+                // Lifted anywhere but on an outer room: the menu stays.
+                dispatcher->handleTouchesEnd({finger}, {at});
+                down[finger] = false;
+            } else {
+                dispatcher->handleTouchesCancel({finger}, {at});
+                down[finger] = false;
+            }
+        }
+        runFrames(1);
+        if (runningLayer<MenuScene>() != menu) break;
+        int copies = 0;
+        for (engine::Node* child : menu->getChildren())
+            copies += dynamic_cast<RoomSprite*>(child) && child != left(menu) && child != right(menu) &&
+                              child != menu->getMiddleRoom()
+                          ? 1
+                          : 0;
+        ASSERT_LE(copies, 1) << "frame " << frame;
+        ASSERT_EQ(copies == 1, menu->getSelectedRoom() != nullptr) << "frame " << frame;
+        ASSERT_EQ(menu->getMiddleRoom()->getPosition(), middleAt);
+        heldFrames += menu->getSelectedRoom() && !menu->getTutorialHand() ? 1 : 0;
+    }
+    ASSERT_EQ(runningLayer<MenuScene>(), menu) << "frame " << frame;
+    EXPECT_GT(heldFrames, 60) << "rooms were held among the rest";
+    // Every finger lifted, the swap still works.
+    for (int finger : {1, 2})
+        if (down[finger]) touchUp(ScreenWidgets::visibleOrigin() + engine::Vec2(5, 700), finger);
+    drag(centre(right(menu)), centre(left(menu)));
+    ASSERT_TRUE(menu->isLeaving());
+    runSeconds(2.0f);
+    ASSERT_NE(runningLayer<LevelStandIn>(), nullptr);
+}
+
 }  // namespace
