@@ -139,6 +139,15 @@ RunningSprite::Parameters RunningSprite::readMapParameters(const engine::ValueMa
                     listOverrideProperty[i], gid, static_cast<double>(*slot));
                 continue;
             }
+            // A fall or base speed of 0 or less would divide by zero in the jump's timing.
+            if (value <= 0.0 &&
+                (slot == &p.baseSpeedX || slot == &p.baseSpeedY || slot == &p.speedFallFactor)) {
+                engine::log(
+                    "RunningSprite::create: \"%s\" of the character of tile %d is %g, not a speed; "
+                    "%g kept",
+                    listOverrideProperty[i], gid, value, static_cast<double>(*slot));
+                continue;
+            }
             *slot = static_cast<float>(value);
         }
     }

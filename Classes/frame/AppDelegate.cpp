@@ -13,6 +13,8 @@
 #include "frame/GameUtils.h"
 #include "frame/Random48.h"
 #include "level/LevelInfo1.h"
+#include "play/PlayScene.h"
+#include "screens/SceneFlow.h"
 #include "services/BuildSettings.h"
 
 using namespace engine;
@@ -84,15 +86,19 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                                       : CommonConstant::UNIT_SIZE_IPHONE);
     log("CommonConstant::scaleFactor = %f", CommonConstant::scaleFactor);
 
-    if (options.startLevel > 0)
-        log("AppDelegate: level %d was asked for, but this build has no play scene yet; starting the first "
-            "scene",
-            options.startLevel);
-    if (Scene* first = _firstScene ? _firstScene() : nullptr) {
-        director->runWithScene(first);
-    } else {
+    // Every way into a level (the loading screen, the screens' retry and next level) builds its play
+    // scene here, unless the front end brought its own.
+    if (!SceneFlow::hasPlaySceneFactory())
+        SceneFlow::setPlaySceneFactory([](int level) { return PlayScene::createScene(level); });
+
+    // A launch with nothing to show fails (a level asked for that has no record, say), rather than
+    // running an empty window for ever.
+    Scene* first = _firstScene ? _firstScene() : nullptr;
+    if (!first) {
         log("AppDelegate: no first scene to run");
+        return false;
     }
+    director->runWithScene(first);
     return true;
 }
 

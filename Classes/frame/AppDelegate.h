@@ -25,7 +25,8 @@ struct DeviceClass {
 
 class AppDelegate : public engine::Application {
 public:
-    // The first scene is made by `firstScene` (the menu once it exists).
+    // The first scene is made by `firstScene` (the menu once it exists, or the play scene of the level
+    // asked for); the launch fails when it gives none.
     explicit AppDelegate(std::function<engine::Scene*()> firstScene);
 
     void initGLContextAttrs() override;

@@ -4,7 +4,7 @@
 
 #include "characters/ObjectSprite.h"
 #include "characters/RunningSprite.h"
-#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
 #include "frame/CommonConstant.h"
 
 // The generated text speaks the engine's names unqualified.

@@ -152,7 +152,7 @@ bool LevelDump::dumpLevel(int level, std::string& json, std::string& error) {
             return false;
         }
     } else {
-        // Checked first: in a debug build the table asserts on a number outside it.
+        // Checked first: the table only says it lacks the level; the range is the clearer reason.
         if (level < 1 || level > LevelData::getMaxLevel()) {
             error = "there is no level " + std::to_string(level) + " (levels are 1 to " +
                     std::to_string(LevelData::getMaxLevel()) + ")";

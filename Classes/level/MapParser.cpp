@@ -23,6 +23,7 @@ constexpr size_t kLevelPrefixLength = 6;  // strlen("Level_")
 // The map is as high as the play grid: a room tile on tile row i (from the top) lies on grid row 25 - i.
 constexpr int kTopRow = 25;
 constexpr int kGridSize = 26;
+constexpr float kTileSize = 30.0f;
 constexpr float kDefaultUnitCell = 70.0f;
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -67,30 +68,6 @@ float readFloat(const Value& value, float fallback, const char* key, const std::
         return fallback;
     }
     return static_cast<float>(d);
-}
-
-// Index of a character key in LevelObjectConfig's order, or -1 for the keys that are read and ignored.
-int characterValueIndex(int keyIndex) {
-    static const int kIndex[MapParser::CHARACTER_PROPERTY_COUNT] = {
-        LevelObjectConfig::DELAY_START_TIME,
-        LevelObjectConfig::BASE_SPEED_X,
-        LevelObjectConfig::BASE_SPEED_Y,
-        LevelObjectConfig::SPEED_NORMAL_FACTOR,
-        LevelObjectConfig::SPEED_STAIR_UP_FACTOR,
-        LevelObjectConfig::SPEED_STAIR_DOWN_FACTOR,
-        LevelObjectConfig::SPEED_CLIMB_FACTOR,
-        LevelObjectConfig::SPEED_FALL_FACTOR,
-        -1,  // SPEED_BAT_FACTOR
-        -1,  // SPEED_CONVEYOR_FACTOR
-        -1,  // SPEED_CONVEYOR_ANTICLINE_FACTOR
-        LevelObjectConfig::CHARACTER_SCALE_FACTOR,
-        LevelObjectConfig::CHARACTER_ANIMATION_FACTOR,
-        LevelObjectConfig::CHARACTER_COLLISION_WIDTH_FACTOR,
-        LevelObjectConfig::CHARACTER_COLLISION_HEIGHT_FACTOR,
-        LevelObjectConfig::CHARACTER_ATTACK_WIDTH_FACTOR,
-        LevelObjectConfig::CHARACTER_ATTACK_HEIGHT_FACTOR,
-    };
-    return kIndex[keyIndex];
 }
 
 // The level's base speed is the default of its characters' speeds. The map factories read that default
@@ -195,7 +172,20 @@ MapParser::MapParser(const char* fileName) : _fileName(fileName ? fileName : "")
         return;
     }
     _tiledMap = engine::TMXTiledMap::create(_fileName);
-    if (_tiledMap) _tiledMap->retain();
+    if (!_tiledMap) return;
+    // Rooms are placed from the top row down (row 25 - i) and objects from the map's real height: on
+    // any other size the two would disagree, so such a map is no level map at all.
+    const engine::Size& size = _tiledMap->getMapSize();
+    const engine::Size& tile = _tiledMap->getTileSize();
+    if (size.height != kGridSize || tile.width != kTileSize || tile.height != kTileSize) {
+        engine::log(
+            "MapParser: %s: the map has %g rows of %g x %g pixel tiles; a level map has %i rows of "
+            "%g x %g pixel tiles, not read",
+            _fileName.c_str(), size.height, tile.width, tile.height, kGridSize, kTileSize, kTileSize);
+        _tiledMap = nullptr;
+        return;
+    }
+    _tiledMap->retain();
 }
 
 MapParser::~MapParser() {
@@ -236,10 +226,20 @@ std::vector<int> MapParser::getListLevel() const {
                         name.c_str());
             continue;
         }
+        // The level is looked up by its name "Level_<n>": a layer spelt otherwise would never be found.
+        if (name != layerName(static_cast<int>(n))) {
+            engine::log("MapParser: %s: layer \"%s\" is not spelt as level %ld's layer \"%s\", skipped",
+                        _fileName.c_str(), name.c_str(), n, layerName(static_cast<int>(n)).c_str());
+            continue;
+        }
+        if (std::find(levels.begin(), levels.end(), static_cast<int>(n)) != levels.end()) {
+            engine::log("MapParser: %s: a second layer \"%s\" is ignored; the first one is level %ld",
+                        _fileName.c_str(), name.c_str(), n);
+            continue;
+        }
         levels.push_back(static_cast<int>(n));
     }
     std::sort(levels.begin(), levels.end());
-    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
     return levels;
 }
 
@@ -288,62 +288,35 @@ std::vector<ROOM_CONFIG> MapParser::getListRoomConfig(int level) const {
 
 bool MapParser::readObjectConfig(int level, const ValueMap& object, LevelObjectConfig& config) const {
     config = LevelObjectConfig();
-    config.x =
-        object.count(CommonConstant::PROPERTY_X) ? object.at(CommonConstant::PROPERTY_X).asFloat() : 0.0f;
-    config.y =
-        object.count(CommonConstant::PROPERTY_Y) ? object.at(CommonConstant::PROPERTY_Y).asFloat() : 0.0f;
-    int gid = cutToInt(engine::valueForKey(object, CommonConstant::PROPERTY_GID));
+    // The kind is read as the map factory reads it, so both builds agree on what an object is.
+    int gid = engine::valueForKey(object, CommonConstant::PROPERTY_GID).asInt();
     const ValueMap& tile = _tiledMap->getPropertiesForGID(gid > 0 ? static_cast<uint32_t>(gid) : 0u);
-    std::string where = format("%s: object group %s, object at (%g, %g)", _fileName.c_str(),
-                               layerName(level).c_str(), config.x, config.y);
-
-    int kind = cutToInt(engine::valueForKey(tile, CommonConstant::PROPERTY_ITEM_TYPE));
+    int kind = engine::valueForKey(tile, CommonConstant::PROPERTY_ITEM_TYPE).asInt();
     if (kind < 0 || kind >= OBJECT_TYPE_COUNT) {
-        engine::log("MapParser: %s: ITEM_TYPE %i is no kind of object, skipped", where.c_str(), kind);
+        engine::log(
+            "MapParser: %s: object group %s, object of tile %i: ITEM_TYPE %i is no kind of object, "
+            "skipped",
+            _fileName.c_str(), layerName(level).c_str(), gid, kind);
         return false;
     }
-    config.type = static_cast<OBJECT_TYPE>(kind);
-
-    // The tile gives the defaults, the object's own properties replace them.
-    for (const ValueMap* layer : {&tile, &object}) {
-        for (int k = 0; k < OBJECT_PROPERTY_COUNT; ++k) {
-            const Value& value = engine::valueForKey(*layer, listOverrideObjectProperty[k]);
-            if (value.isNull()) continue;
-            switch (k) {
-                case 0:
-                    config.isFlipX = value.asBool();
-                    break;
-                case 1:
-                    config.monsterLevel = cutToInt(value);
-                    break;
-                case 2:
-                    config.neutralType = cutToInt(value);
-                    break;
-                default:
-                    config.rotateAngle = cutToInt(value);
-                    break;
-            }
-        }
-    }
-
+    // Everything else too: the generated table holds exactly what the developer build would build.
+    ObjectSprite::MapRecord record;
+    if (!ObjectSprite::readMapRecord(object, _tiledMap, record)) return false;
+    config.type = record.type;
+    config.x = record.position.x;
+    config.y = record.position.y;
+    config.isFlipX = record.isFlipX;
+    config.monsterLevel = record.monsterLevel;
+    config.neutralType = record.neutralType;
+    config.rotateAngle = record.rotateAngle;
     if (config.isCharacter()) {
-        engine::Vec2 baseSpeed = getBaseSpeed(level);
-        auto& values = config.characterValues;
-        values.fill(1.0f);
-        values[LevelObjectConfig::DELAY_START_TIME] = 0.0f;
-        values[LevelObjectConfig::BASE_SPEED_X] = baseSpeed.x;
-        values[LevelObjectConfig::BASE_SPEED_Y] = baseSpeed.y;
-        values[LevelObjectConfig::CHARACTER_SCALE_FACTOR] = 0.2f;
-        for (const ValueMap* layer : {&tile, &object}) {
-            for (int k = 0; k < CHARACTER_PROPERTY_COUNT; ++k) {
-                int index = characterValueIndex(k);
-                if (index < 0) continue;
-                const Value& value = engine::valueForKey(*layer, listOverrideProperty[k]);
-                if (value.isNull()) continue;
-                values[static_cast<size_t>(index)] =
-                    readFloat(value, values[static_cast<size_t>(index)], listOverrideProperty[k], where);
-            }
-        }
+        ScopedBaseSpeed baseSpeed(getBaseSpeed(level));
+        const RunningSprite::Parameters p = RunningSprite::readMapParameters(object, _tiledMap);
+        config.characterValues = {p.delayStartTime,           p.baseSpeedX,           p.baseSpeedY,
+                                  p.speedNormalFactor,        p.speedStairUpFactor,   p.speedStairDownFactor,
+                                  p.speedClimbFactor,         p.speedFallFactor,      p.characterScaleFactor,
+                                  p.characterAnimationFactor, p.collisionWidthFactor, p.collisionHeightFactor,
+                                  p.attackWidthFactor,        p.attackHeightFactor};
     }
     return true;
 }
@@ -499,6 +472,25 @@ std::string MapParser::codeForLevel(int level) const {
 }
 
 void MapParser::generateCode(std::string& declarations, std::string& definitions) const {
+    // Every line logged while the map is read for the table is something the map got wrong, apart
+    // from the progress lines and the note on a designer's helper layer; the generator counts them.
+    _problemCount = 0;
+    engine::LogSink previous;
+    previous = engine::setLogSink([this, &previous](const std::string& line) {
+        bool progress = line.compare(0, 8, "level : ") == 0 || line.compare(0, 12, "strResult = ") == 0 ||
+                        line.find("is not a level layer, skipped") != std::string::npos;
+        if (!progress) ++_problemCount;
+        if (previous) {
+            previous(line);
+        } else {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    });
+    generateCodeText(declarations, definitions);
+    engine::setLogSink(std::move(previous));
+}
+
+void MapParser::generateCodeText(std::string& declarations, std::string& definitions) const {
     std::vector<int> levels = getListLevel();
     std::string a;
     std::string b = "LevelInfo2 *LevelData::getLevelInfo(int level) {\n\n";
@@ -509,8 +501,11 @@ void MapParser::generateCode(std::string& declarations, std::string& definitions
         b += format("\t\tcase %i:\n", n);
         b += format("\t\t\tlevelInfo = getLevelInfo%i(); break;\n", n);
     }
+    // A number the table lacks is an answer (null, with a line), never an assertion: it can come from
+    // a command line or a stored progress.
     b += "\t\tdefault:\n";
-    b += "\t\t\tENGINE_ASSERT(false, \"Wrong level\");\n";
+    b += "\t\t\tengine::log(\"LevelData: the built-in level table holds no level %i\", level);\n";
+    b += "\t\t\tbreak;\n";
     b += "\t}\n";
     b += "\treturn levelInfo;\n}\n\n";
     std::string c;

@@ -76,14 +76,19 @@ public:
     bool writeToCodeFile(const char* declarationsFile, const char* definitionsFile) const;
     // The two texts writeToCodeFile writes.
     void generateCode(std::string& declarations, std::string& definitions) const;
+    // The lines the last generateCode logged about the map (a value refused, a layer skipped, an
+    // object left out): the generator fails when there is any, although what it wrote is sound.
+    size_t getProblemCount() const { return _problemCount; }
 
 private:
     // The value of a map-wide key, replaced by the level layer's; Null when neither has it.
     const engine::Value& getLevelValue(int level, const char* key) const;
     bool readObjectConfig(int level, const engine::ValueMap& object, LevelObjectConfig& config) const;
     std::string codeForLevel(int level) const;
+    void generateCodeText(std::string& declarations, std::string& definitions) const;
 
     std::string _fileName;
     engine::TMXTiledMap* _tiledMap = nullptr;
     std::string _outputFolder;
+    mutable size_t _problemCount = 0;
 };

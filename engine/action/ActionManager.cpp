@@ -41,6 +41,27 @@ void ActionManager::dropEntryIfEmpty(Entry* entry) {
     target->release();
 }
 
+void ActionManager::dropEmptyEntries() {
+    // Out of both lists before any target is released: releasing one may destroy it, and its
+    // destructor may stop the actions of another target whose entry is in this same batch.
+    std::vector<Entry*> empty;
+    for (Entry* entry : _entries) {
+        if (entry->actions.empty()) {
+            empty.push_back(entry);
+            _byTarget.erase(entry->target);
+        }
+    }
+    if (empty.empty()) return;
+    _entries.erase(
+        std::remove_if(_entries.begin(), _entries.end(), [](Entry* entry) { return entry->actions.empty(); }),
+        _entries.end());
+    for (Entry* entry : empty) {
+        Node* target = entry->target;
+        delete entry;
+        target->release();
+    }
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Node* target = action->getOriginalTarget();
@@ -107,12 +128,19 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<Entry*> entries = _entries;
-    for (Entry* entry : entries) {
+    // By target, not by entry: ending one target's actions can end another's entry (an action's end
+    // destroys a node whose destructor stops the actions of a third), so an entry is looked up again
+    // each time and never read after its target's actions are gone.
+    std::vector<Node*> targets;
+    targets.reserve(_entries.size());
+    for (Entry* entry : _entries) {
         entry->target->retain();
-        removeAllActionsFromTarget(entry->target);
-        entry->target->release();
+        targets.push_back(entry->target);
     }
+    for (Node* target : targets)
+        removeAllActionsFromTarget(target);
+    for (Node* target : targets)
+        target->release();
 }
 
 void ActionManager::update(float dt) {
@@ -149,9 +177,7 @@ void ActionManager::update(float dt) {
     --_ticking;
     if (!_ticking) {
         _startedDuringTick.clear();
-        std::vector<Entry*> entries = _entries;
-        for (Entry* entry : entries)
-            dropEntryIfEmpty(entry);
+        dropEmptyEntries();
     }
     for (const Item& item : items) {
         item.action->release();

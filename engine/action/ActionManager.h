@@ -5,6 +5,10 @@
 // longer finds it. A callback may stop every action of its target or remove the target from the
 // tree; the action and its target stay alive until the step returns. Actions added during a tick
 // are first stepped on the next tick.
+//
+// Ending an action can end more (its release destroys a node whose destructor stops the actions of
+// another): every walk over the running actions looks its entries up again after each call out, and
+// an emptied entry leaves the lists before its target is released.
 
 #include <cstddef>
 #include <unordered_map>
@@ -45,6 +49,7 @@ private:
     };
     Entry* find(const Node* target) const;
     void dropEntryIfEmpty(Entry* entry);
+    void dropEmptyEntries();
 
     std::vector<Entry*> _entries;  // in order of first action
     std::unordered_map<const Node*, Entry*> _byTarget;

@@ -10,6 +10,16 @@
 
 namespace engine {
 
+namespace {
+// SDL_mixer 2.6 keeps the time of a pause as the channel's paused flag, so a pause made while SDL's
+// clock still reads 0 (its first millisecond) would not pause at all: let the clock leave 0 first.
+void pauseChannel(int channel) {
+    while (SDL_GetTicks() == 0)
+        SDL_Delay(1);
+    Mix_Pause(channel);
+}
+}  // namespace
+
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("MixerAudioBackend: no audio: %s", SDL_GetError());
@@ -29,8 +39,10 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create() {
 MixerAudioBackend::~MixerAudioBackend() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& entry : _chunks) Mix_FreeChunk(entry.second);
-    for (auto& entry : _music) Mix_FreeMusic(entry.second);
+    for (auto& entry : _chunks)
+        Mix_FreeChunk(entry.second);
+    for (auto& entry : _music)
+        Mix_FreeMusic(entry.second);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -60,7 +72,9 @@ Mix_Chunk* MixerAudioBackend::chunkFor(const std::string& path) {
     return chunk;
 }
 
-bool MixerAudioBackend::preloadMusic(const std::string& path) { return musicFor(path) != nullptr; }
+bool MixerAudioBackend::preloadMusic(const std::string& path) {
+    return musicFor(path) != nullptr;
+}
 
 bool MixerAudioBackend::playMusic(const std::string& path, int loops) {
     Mix_Music* music = musicFor(path);
@@ -102,13 +116,17 @@ void MixerAudioBackend::resumeMusic() {
     }
 }
 
-bool MixerAudioBackend::isMusicPlaying() const { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+bool MixerAudioBackend::isMusicPlaying() const {
+    return Mix_PlayingMusic() && !Mix_PausedMusic();
+}
 
 void MixerAudioBackend::setMusicVolume(float volume) {
     Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
-bool MixerAudioBackend::preloadEffect(const std::string& path) { return chunkFor(path) != nullptr; }
+bool MixerAudioBackend::preloadEffect(const std::string& path) {
+    return chunkFor(path) != nullptr;
+}
 
 void MixerAudioBackend::unloadEffect(const std::string& path) {
     auto it = _chunks.find(path);
@@ -169,7 +187,7 @@ void MixerAudioBackend::stopEffect(unsigned int id) {
 
 void MixerAudioBackend::pauseEffect(unsigned int id) {
     int ch = channelOf(id);
-    if (ch >= 0) Mix_Pause(ch);
+    if (ch >= 0) pauseChannel(ch);
     _pausedByAll.erase(id);
 }
 
@@ -183,7 +201,7 @@ void MixerAudioBackend::pauseAllEffects() {
     for (const auto& entry : _channelOfId) {
         int ch = channelOf(entry.first);
         if (ch >= 0 && !Mix_Paused(ch)) {
-            Mix_Pause(ch);
+            pauseChannel(ch);
             _pausedByAll.insert(entry.first);
         }
     }
@@ -216,7 +234,8 @@ void MixerAudioBackend::setEffectsVolume(float volume) {
     for (const auto& entry : _channelOfId) {
         int ch = channelOf(entry.first);
         if (ch >= 0)
-            Mix_Volume(ch, static_cast<int>(std::lround(_gainOfId[entry.first] * _effectsVolume * MIX_MAX_VOLUME)));
+            Mix_Volume(
+                ch, static_cast<int>(std::lround(_gainOfId[entry.first] * _effectsVolume * MIX_MAX_VOLUME)));
     }
 }
 

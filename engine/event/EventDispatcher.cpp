@@ -212,8 +212,15 @@ void EventDispatcher::dispatchEvent(Event* event) {
     if (event->getType() == Event::Type::TOUCH) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
     } else {
-        if (!_enabled) return;
-        dispatchCustom(static_cast<EventCustom*>(event));
+        auto* custom = static_cast<EventCustom*>(event);
+        if (!_enabled) {
+            // Touches are simply not delivered during a scene change; an event is news somebody
+            // meant to hear, so its loss is said.
+            log("EventDispatcher: custom event \"%s\" dropped: a scene change is running",
+                custom->getEventName().c_str());
+            return;
+        }
+        dispatchCustom(custom);
     }
 }
 

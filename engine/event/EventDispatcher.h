@@ -43,7 +43,9 @@ public:
     void pauseEventListenersForTarget(Node* node, bool recursive = false);
     void resumeEventListenersForTarget(Node* node, bool recursive = false);
 
-    // While disabled (during a scene transition) nothing is delivered.
+    // While disabled (during a scene transition) nothing is delivered; each custom event dispatched
+    // then is dropped with a log line (the game's bridge holds its own events back until the new
+    // scene's entry-transition-finished hook instead).
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
 

@@ -151,11 +151,126 @@ void Director::replaceSceneClearingStack(Scene* scene) {
 
 void Director::processOps() {
     // Only what was asked before this switch; a hook asking for another change waits a frame.
+    if (_ops.empty()) return;
     std::vector<Op> ops;
     ops.swap(_ops);
-    for (const Op& op : ops) {
-        applyOp(op);
+    // A change asked for while a fade runs first ends that fade, hooks and all.
+    if (_transition) finishTransition();
+    applyOps(ops);
+    for (const Op& op : ops)
         if (op.scene) op.scene->release();
+}
+
+std::vector<Scene*> Director::planStack(const std::vector<Op>& ops) const {
+    std::vector<Scene*> plan = _stack;
+    for (const Op& op : ops) {
+        switch (op.kind) {
+            case OpKind::PUSH:
+                plan.push_back(op.scene);
+                break;
+            case OpKind::POP:
+                if (plan.size() < 2) {
+                    log("Director::popScene: no scene below the running one");
+                } else {
+                    plan.pop_back();
+                }
+                break;
+            case OpKind::POP_TO_ROOT:
+                if (plan.size() > 1) plan.resize(1);
+                break;
+            case OpKind::REPLACE_CLEARING_STACK:
+                plan.assign(1, op.scene);
+                break;
+            case OpKind::REPLACE:
+                if (plan.empty()) {
+                    plan.push_back(op.scene);
+                } else {
+                    plan.back() = op.scene;
+                }
+                break;
+        }
+    }
+    // Only the top of the plan is shown now; a fade covered in the same frame is just its scene.
+    for (size_t i = 0; i + 1 < plan.size(); ++i) {
+        if (auto* t = dynamic_cast<TransitionScene*>(plan[i])) plan[i] = t->getInScene();
+    }
+    return plan;
+}
+
+void Director::applyOps(const std::vector<Op>& ops) {
+    std::vector<Scene*> plan = planStack(ops);
+    size_t keep = 0;
+    while (keep < plan.size() && keep < _stack.size() && plan[keep] == _stack[keep])
+        ++keep;
+    std::vector<Scene*> removed(_stack.begin() + static_cast<std::ptrdiff_t>(keep), _stack.end());
+    std::vector<Scene*> added(plan.begin() + static_cast<std::ptrdiff_t>(keep), plan.end());
+
+    size_t dropped = 0;
+    for (const Op& op : ops) {
+        if (!op.scene) continue;
+        auto* t = dynamic_cast<TransitionScene*>(op.scene);
+        bool planned = std::find(added.begin(), added.end(), op.scene) != added.end() ||
+                       (t && std::find(added.begin(), added.end(), t->getInScene()) != added.end());
+        if (!planned) ++dropped;
+    }
+    if (dropped > 0)
+        log("Director: %zu scene change(s) of this frame replaced by a later one before being shown",
+            dropped);
+    if (removed.empty() && added.empty()) return;
+    if (_paused) {
+        // A fade would wait for the paused clock with touches off, and no tap could resume it; nor
+        // should the new scene start frozen.
+        log("Director: a scene change resumes the paused Director");
+        resume();
+    }
+
+    Scene* old = getRunningScene();
+    for (Scene* scene : added)
+        scene->retain();
+    if (added.empty()) {
+        // Pops: the top one leaves with every hook, the covered ones were exited when they were
+        // covered and only need their clean-up; the one uncovered enters again.
+        _stack.resize(keep);
+        exitScene(old, true);
+        old->autorelease();
+        for (size_t i = removed.size() - 1; i-- > 0;) {
+            removed[i]->cleanup();
+            removed[i]->autorelease();
+        }
+        enterScene(_stack.back());
+        return;
+    }
+    Scene* top = added.back();
+    auto* transition = dynamic_cast<TransitionScene*>(top);
+    if (removed.empty()) {
+        // Pushes: only the last one is shown; one it covers enters when it is uncovered.
+        _stack.insert(_stack.end(), added.begin(), added.end());
+        if (transition) {
+            beginTransition(transition, old, false);
+        } else {
+            if (old) {
+                old->onExitTransitionDidStart();
+                old->onExit();
+            }
+            enterScene(top);
+        }
+        return;
+    }
+    // A replace: scenes covered below the running one are cleaned up first, from the bottom.
+    for (size_t i = 0; i + 1 < removed.size(); ++i) {
+        removed[i]->cleanup();
+        removed[i]->autorelease();
+    }
+    _stack.resize(keep);
+    if (transition) {
+        _stack.insert(_stack.end(), added.begin(), added.end());
+        beginTransition(transition, old, true);
+        old->release();  // the fade holds it until its end
+    } else {
+        exitScene(old, true);
+        old->autorelease();
+        _stack.insert(_stack.end(), added.begin(), added.end());
+        enterScene(top);
     }
 }
 
@@ -191,87 +306,6 @@ void Director::finishTransition() {
     _eventDispatcher->setEnabled(true);
     in->onEnterTransitionDidFinish();
     t->release();
-}
-
-void Director::applyOp(const Op& op) {
-    if (_transition) finishTransition();
-    switch (op.kind) {
-        case OpKind::REPLACE_CLEARING_STACK:
-            // Covered scenes were exited when they were covered; they only need their clean-up.
-            while (_stack.size() > 1) {
-                Scene* covered = _stack.front();
-                _stack.erase(_stack.begin());
-                covered->cleanup();
-                covered->autorelease();
-            }
-            [[fallthrough]];
-        case OpKind::REPLACE: {
-            Scene* old = getRunningScene();
-            if (auto* t = dynamic_cast<TransitionScene*>(op.scene)) {
-                t->retain();
-                if (old) {
-                    _stack.back() = t;
-                } else {
-                    _stack.push_back(t);
-                }
-                beginTransition(t, old, true);
-                ENGINE_SAFE_RELEASE(old);
-            } else {
-                if (old) exitScene(old, true);
-                op.scene->retain();
-                if (old) {
-                    _stack.back() = op.scene;
-                    old->autorelease();
-                } else {
-                    _stack.push_back(op.scene);
-                }
-                enterScene(op.scene);
-            }
-            break;
-        }
-        case OpKind::PUSH: {
-            Scene* old = getRunningScene();
-            op.scene->retain();
-            _stack.push_back(op.scene);
-            if (auto* t = dynamic_cast<TransitionScene*>(op.scene)) {
-                beginTransition(t, old, false);
-            } else {
-                if (old) {
-                    old->onExitTransitionDidStart();
-                    old->onExit();
-                }
-                enterScene(op.scene);
-            }
-            break;
-        }
-        case OpKind::POP: {
-            if (_stack.size() < 2) {
-                log("Director::popScene: no scene below the running one");
-                break;
-            }
-            Scene* top = _stack.back();
-            _stack.pop_back();
-            exitScene(top, true);
-            top->autorelease();
-            enterScene(_stack.back());
-            break;
-        }
-        case OpKind::POP_TO_ROOT: {
-            if (_stack.size() < 2) break;
-            Scene* top = _stack.back();
-            _stack.pop_back();
-            exitScene(top, true);
-            top->autorelease();
-            while (_stack.size() > 1) {
-                Scene* covered = _stack.back();
-                _stack.pop_back();
-                covered->cleanup();
-                covered->autorelease();
-            }
-            enterScene(_stack.back());
-            break;
-        }
-    }
 }
 
 // ---- loop ----------------------------------------------------------------------------------------

@@ -144,7 +144,8 @@ public:
     bool isRunning() const { return _running; }
 
     // ---- scheduler -----------------------------------------------------------------------------
-    // Calls update(dt) every frame; scheduling twice keeps one call. Safe from inside update().
+    // Calls update(dt) every frame; scheduling twice keeps one call, and a new priority moves it
+    // (Scheduler.h has the order of a frame). Safe from inside update().
     void scheduleUpdate();
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();

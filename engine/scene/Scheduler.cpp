@@ -13,9 +13,14 @@ constexpr double kTimeEpsilon = 1e-6;
 Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
-    for (UpdateEntry* e : _updates)
+    // Out of the lists first, for the same reason as in purge().
+    std::vector<UpdateEntry*> updates;
+    std::vector<Timer*> timers;
+    updates.swap(_updates);
+    timers.swap(_timers);
+    for (UpdateEntry* e : updates)
         delete e;
-    for (Timer* t : _timers)
+    for (Timer* t : timers)
         delete t;
 }
 
@@ -60,29 +65,35 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::purge() {
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(),
-                                  [](UpdateEntry* e) {
-                                      if (!e->removed) return false;
-                                      delete e;
-                                      return true;
-                                  }),
-                   _updates.end());
-    _timers.erase(std::remove_if(_timers.begin(), _timers.end(),
-                                 [](Timer* t) {
-                                     if (!t->removed) return false;
-                                     delete t;
-                                     return true;
-                                 }),
-                  _timers.end());
+    // The removed entries leave both lists before any is destroyed: destroying a callback can end
+    // whatever it holds (a node, whose end unschedules more), and that must find the lists whole.
+    std::vector<UpdateEntry*> doneUpdates;
+    std::vector<Timer*> doneTimers;
+    auto keep = [](auto& list, auto& done) {
+        auto end = std::stable_partition(list.begin(), list.end(), [](auto* e) { return !e->removed; });
+        done.assign(end, list.end());
+        list.erase(end, list.end());
+    };
+    keep(_updates, doneUpdates);
+    keep(_timers, doneTimers);
     std::stable_sort(_updates.begin(), _updates.end(), [](UpdateEntry* a, UpdateEntry* b) {
         return a->priority < b->priority || (a->priority == b->priority && a->order < b->order);
     });
     _needsPurge = false;
+    for (UpdateEntry* e : doneUpdates)
+        delete e;
+    for (Timer* t : doneTimers)
+        delete t;
 }
 
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused, std::function<void(float)> callback) {
     for (UpdateEntry* e : _updates) {
-        if (e->target == target && !e->removed) return;
+        if (e->target != target || e->removed) continue;
+        if (e->priority == priority) return;
+        // Another priority moves the update: it goes to the back of its new group, as if new.
+        e->removed = true;
+        _needsPurge = true;
+        break;
     }
     if (!_paused.count(target)) _paused[target] = paused;
     auto* entry =
@@ -98,6 +109,7 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, std::fun
                 return a->priority < b->priority || (a->priority == b->priority && a->order < b->order);
             });
         _updates.insert(pos, entry);
+        if (_needsPurge) purge();
     }
 }
 

@@ -1,10 +1,25 @@
 #pragma once
 // The scheduler: per-frame updates and timed callbacks, ticked once per frame by the Director.
 //
-// Order of one tick: the actions first, then the per-frame updates (lower priority first, equal
-// priority in order of scheduling), then the timed callbacks in order of scheduling. Anything
-// scheduled during a tick first runs on the next tick, so a delay of 0 means "next frame". Anything
-// unscheduled during a tick is not called afterwards. A paused target is skipped.
+// Order of one tick:
+//   1. the actions, all of them, before any update;
+//   2. the per-frame updates, lower priority first (the play field's referee at -1 runs before the
+//      scene and its characters at 0), equal priorities in the order they were scheduled;
+//   3. the timed callbacks, in the order they were scheduled.
+// A paused target is skipped.
+//
+// Changes made during a tick:
+//   - Anything scheduled during a tick first runs on the next tick, so a delay of 0 means "next
+//     frame"; this holds for an update scheduled from inside another node's update too.
+//   - Anything unscheduled during a tick is not called afterwards, not even later in that tick.
+//   - An update unscheduled and scheduled again (a character frozen, then activated) is a new
+//     update: it stays at the back of its priority group from then on, and if its turn had not come
+//     yet in this tick, it waits for the next one.
+//   - scheduleUpdate for a target whose update is already scheduled at the same priority changes
+//     nothing (one call per frame); at another priority it moves the update to the back of the new
+//     priority's group, by the rule above when it happens during a tick.
+// Removed entries are destroyed only once both lists are whole again, so the end of what a callback
+// held (a node whose destructor unschedules more) may safely call back into the scheduler.
 
 #include <functional>
 #include <string>
@@ -24,7 +39,7 @@ public:
 
     void update(float dt);
 
-    // Per-frame update of a target; a second call for the same target changes nothing.
+    // Per-frame update of a target; see the rules above for a target already scheduled.
     void scheduleUpdate(void* target, int priority, bool paused, std::function<void(float)> callback);
     void unscheduleUpdate(void* target);
     bool isUpdateScheduled(void* target) const;

@@ -20,6 +20,9 @@ namespace {
 
 // A layer larger than this is taken as a corrupt size rather than a level: it would need gigabytes.
 constexpr long kMaxTilesPerLayer = 1L << 24;
+// A tile wider or taller than this is a corrupt size too. The bound also keeps every pixel size the
+// map derives (tile size times tile count) exact in a float and inside an int.
+constexpr int kMaxTileSize = 1 << 16;
 
 std::string attributeText(const tinyxml2::XMLElement* element, const char* name) {
     const char* value = element->Attribute(name);
@@ -100,6 +103,9 @@ bool TMXMapParser::readMap(const Element* root) {
         return false;
     if (width <= 0 || height <= 0 || tileWidth <= 0 || tileHeight <= 0)
         return fail("the map's size and tile size must be positive");
+    if (tileWidth > kMaxTileSize || tileHeight > kMaxTileSize)
+        return fail("the map's tile size " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
+                    " is implausibly large");
     if (static_cast<long>(width) * height > kMaxTilesPerLayer) return fail("the map is implausibly large");
     _map->_mapSize = Size(static_cast<float>(width), static_cast<float>(height));
     _map->_tileSize = Size(static_cast<float>(tileWidth), static_cast<float>(tileHeight));
@@ -173,6 +179,9 @@ bool TMXMapParser::readTilesetBody(const Element* element, TMXTilesetInfo* tiles
         !intAttribute(element, "tilecount", false, where, tileCount))
         return false;
     if (tileWidth <= 0 || tileHeight <= 0) return fail(where + " has a tile size that is not positive");
+    if (tileWidth > kMaxTileSize || tileHeight > kMaxTileSize)
+        return fail(where + " has a tile size that is implausibly large: " + std::to_string(tileWidth) +
+                    " x " + std::to_string(tileHeight));
     tileset->_tileSize = Size(static_cast<float>(tileWidth), static_cast<float>(tileHeight));
 
     if (const Element* image = element->FirstChildElement("image")) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "DesktopHost.h"
+#include "RoomVerbs.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/Application.h"
@@ -108,9 +109,15 @@ int DesktopRunner::run(engine::Application& app) {
             return 2;
         }
         _hasReplay = true;
+        // "swap" and "turn" become the touches a player would make on the rooms of the running level.
+        installRoomVerbs();
     }
     if (!_options.recordFile.empty() && !_recorder.open(_options.recordFile)) {
         std::fprintf(stderr, "quorridor: cannot write %s\n", _options.recordFile.c_str());
+        return 2;
+    }
+    if (!_options.traceFile.empty() && !_trace.open(_options.traceFile)) {
+        std::fprintf(stderr, "quorridor: cannot write %s\n", _options.traceFile.c_str());
         return 2;
     }
     // What the phone's Java side does for the game, for as long as the game runs; installed before
@@ -128,6 +135,7 @@ int DesktopRunner::run(engine::Application& app) {
 
 void DesktopRunner::finish() {
     _recorder.close();
+    if (!_trace.close()) std::fprintf(stderr, "quorridor: cannot write %s\n", _options.traceFile.c_str());
     engine::Director::getInstance()->reset();
     engine::UserDefault::destroyInstance();
 }
@@ -156,6 +164,7 @@ int DesktopRunner::runHeadless(engine::Application& app) {
     for (long frame = 0; frame < limit; ++frame) {
         feedReplay(frame);
         director->mainLoop(kFrameTime);
+        _trace.record(frame);
     }
     return 0;
 }
@@ -318,6 +327,7 @@ int DesktopRunner::runWindow(engine::Application& app) {
         if (!running) break;
         feedReplay(frame);
         director->mainLoop(kFrameTime);
+        _trace.record(frame);
         // The frame shown at game time S is the one drawn after S seconds of steps.
         if (screenshotFrame >= 0 && frame + 1 >= screenshotFrame) {
             engine::Image* shot = new engine::Image();

@@ -6,6 +6,7 @@
 
 #include "Options.h"
 #include "Replay.h"
+#include "Trace.h"
 
 namespace engine {
 class Application;
@@ -34,6 +35,7 @@ private:
     Options _options;
     Replay _replay;
     Recorder _recorder;
+    Trace _trace;
     bool _hasReplay = false;
 };
 

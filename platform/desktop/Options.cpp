@@ -51,6 +51,7 @@ std::string usageText() {
            "  --level N             start in level N instead of the menu\n"
            "  --replay FILE         feed the touches recorded in FILE\n"
            "  --record FILE         record the touches of this run into FILE\n"
+           "  --trace FILE          write the frame number and a hash of the play state, a line a frame\n"
            "  --seed N              seed the random generator (repeatable runs)\n"
            "  --screenshot FILE.png write the frame shown at --at S seconds, then exit\n"
            "  --at S                game time of the screenshot\n"
@@ -105,6 +106,9 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.launch.startLevel = static_cast<int>(n);
+        } else if (arg == "--trace") {
+            if (!value(v)) return false;
+            o.traceFile = v;
         } else if (arg == "--replay") {
             if (!value(v)) return false;
             o.replayFile = v;

@@ -16,6 +16,7 @@ struct Options {
     double seconds = -1;  // stop after this much game time
     std::string replayFile;
     std::string recordFile;
+    std::string traceFile;  // one line a frame: the frame number and the play state's hash
     std::string screenshotFile;
     double screenshotAt = -1;
     std::string dataDir;

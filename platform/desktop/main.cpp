@@ -4,17 +4,20 @@
 
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "DesktopRunner.h"
 #include "Options.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "frame/AppDelegate.h"
 #include "frame/CommonConstant.h"
 #include "level/LevelDump.h"
 #include "level/LevelInfo1.h"
+#include "play/PlayScene.h"
 #include "screens/MenuScene.h"
 
 namespace {
@@ -61,8 +64,27 @@ int main(int argc, char** argv) {
         ::getcwd(cwd, sizeof cwd))
         map = std::string(cwd) + "/" + map;
     if (options.launch.dumpLevel > 0) return dumpLevel(options);
-    // The game starts at its menu.
-    AppDelegate app(&MenuScene::createScene);
+    // The game starts at its menu; --level N starts in the play scene of that level instead.
+    const int startLevel = options.launch.startLevel;
+    bool levelMissing = false;
+    std::function<engine::Scene*()> firstScene = &MenuScene::createScene;
+    if (startLevel > 0) {
+        // Straight into a level the saved progress is neither read nor changed: runs repeat.
+        engine::log("quorridor: level %d from the command line; the saved progress stays as it is",
+                    startLevel);
+        firstScene = [startLevel, &levelMissing]() -> engine::Scene* {
+            engine::Scene* scene = PlayScene::createScene(startLevel);
+            levelMissing = scene == nullptr;
+            return scene;
+        };
+    }
+    AppDelegate app(firstScene);
     desktop::DesktopRunner runner(options);
-    return runner.run(app);
+    int code = runner.run(app);
+    if (levelMissing) {
+        std::fprintf(stderr, "quorridor: level %d is not in the %s\n", startLevel,
+                     options.launch.testVersion ? "level map" : "level table");
+        return 2;
+    }
+    return code;
 }

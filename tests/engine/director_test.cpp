@@ -159,7 +159,7 @@ TEST_F(DirectorTest, PopToRootCleansUpEveryPoppedScene) {
 }
 
 // Scene changes that overlap: a change asked for while a fade runs first ends that fade, hooks and
-// all, and changes asked for in one frame apply in order.
+// all. (Changes asked for within one frame fold into the last one: see the sequencing tests.)
 TEST_F(DirectorTest, OverlappingSceneChangesRunEveryHookInOrder) {
     using Hooks = std::vector<std::string>;
     struct Case {
@@ -190,9 +190,10 @@ TEST_F(DirectorTest, OverlappingSceneChangesRunEveryHookInOrder) {
          Hooks{"a:exit", "a:cleanup", "b:entered", "a:destroyed", "b:exitStart", "c:enter", "b:exit",
                "b:cleanup", "c:entered", "b:destroyed"},
          1},
-        {"push with a fade, then pop, in one frame", [] {},
+        {"push with a fade, then pop while it runs", [] {},
          [d] {
              d->pushScene(TransitionFade::create(0.2f, Probe::create("b")));
+             runFrames(1);
              d->popScene();
          },
          2,

@@ -173,6 +173,8 @@ TEST_F(EventTest, RemovingAllListenersFromInsideATouchIsSafe) {
     dispatcher()->dispatchCustomEvent("GLOBAL_GAME_EVENT");
     dispatcher()->dispatchCustomEvent("engine");
     EXPECT_EQ(custom, 1) << "only the engine's own listener survives";
+    // Even the Director's reset keeps the engine's own listeners: this one goes with its test.
+    dispatcher()->removeEventListener(engineOwn);
 }
 
 TEST_F(EventTest, ASecondFingerIsItsOwnTouch) {

@@ -237,6 +237,8 @@ TEST_F(TMXTest, BrokenMapsGiveNullAndSayWhy) {
         {"bad_typed_property.tmx", "typed float but holds \"soon\""},
         {"missing_tileset_file.tmx", "tileset file \"sets/nowhere.tsx\" not found"},
         {"malformed_tileset_file.tmx", "\"malformed.tsx\" is malformed XML"},
+        {"huge_tile_size.tmx", "tile size 2147483647 x 30 is implausibly large"},
+        {"huge_tileset_tile.tmx", "implausibly large: 30 x 1000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../engine/EngineTestSupport.h"
+#include "GameConstantsTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/scene/Director.h"
@@ -95,6 +96,8 @@ protected:
         ASSERT_TRUE(app.applicationDidFinishLaunching());
     }
     std::string dir;
+    // A launch sets the unit, the device class and the developer switches for the whole program.
+    gametest::SavedGameConstants _saved;
 };
 
 TEST_F(LaunchTest, TabletsUseTheTabletUnitAndPhonesThePhoneUnit) {

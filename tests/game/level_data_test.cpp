@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameConstantsTestSupport.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -174,15 +175,16 @@ class LevelDataTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        _testVersion = CommonConstant::isTestVersion;
+        // The player's build, and map pixels one to one on the play field: the records' positions
+        // then read back exactly, whatever a test run before this one launched.
         CommonConstant::isTestVersion = false;
+        CommonConstant::ABSOLUTION_RATIO = engine::Size(1.0f, 1.0f);
     }
     void TearDown() override {
-        CommonConstant::isTestVersion = _testVersion;
         LevelInfo1::setMapFile("LevelConfig.tmx");
         EngineTest::TearDown();
     }
-    bool _testVersion = false;
+    gametest::SavedGameConstants _saved;
 };
 
 TEST_F(LevelDataTest, TheFourWrittenOutLevelsMatchTheBuiltInTable) {
@@ -208,8 +210,12 @@ TEST_F(LevelDataTest, TheFourWrittenOutLevelsMatchTheBuiltInTable) {
 TEST_F(LevelDataTest, NumbersOutsideTheTableGiveNoRecordAndEveryCallBuildsAFreshOne) {
     LevelData data;
     EXPECT_EQ(LevelData::getMaxLevel(), 135);
-    for (int level : {0, -1, 136, 2, 10000})
+    // A missing level is an answer with a line, never an assertion (a debug build would stop there).
+    for (int level : {0, -1, 136, 2, 10000}) {
+        engine::LogCapture logs;
         EXPECT_EQ(data.getLevelInfo(level), nullptr) << level;
+        EXPECT_TRUE(logs.contains("holds no level " + std::to_string(level))) << logs.text();
+    }
 
     LevelInfo2* first = data.getLevelInfo(57);
     LevelInfo2* second = data.getLevelInfo(57);

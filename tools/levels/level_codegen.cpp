@@ -36,7 +36,15 @@ int main(int argc, char** argv) {
     int status = 0;
     auto* parser = new MapParser(map.c_str());
     parser->setOutputFolder(out);
-    if (!parser->isLoaded() || !parser->writeToCodeFile(kDeclarationsFile, kDefinitionsFile)) status = 1;
+    if (!parser->isLoaded() || !parser->writeToCodeFile(kDeclarationsFile, kDefinitionsFile)) {
+        status = 1;
+    } else if (size_t problems = parser->getProblemCount()) {
+        // The table is written (every refused value stands at what the developer build uses too),
+        // but the map needs mending: say so and fail the build step.
+        std::fprintf(stderr, "level_codegen: %s: %zu problem(s) in the map, listed above\n", map.c_str(),
+                     problems);
+        status = 1;
+    }
     parser->release();
     engine::AutoreleasePool::getInstance()->drain();
     return status;

@@ -1,0 +1,259 @@
+#pragma once
+// The screen on which one level is played, and its referee. It turns a level record into a board:
+// the rooms laid into the 26 x 26 grid, the key on its cell, the characters on their start cells,
+// the rectangle the building occupies and the view fitted to it, the start fade. Once a frame it runs
+// the referee's phases in a fixed order and ends the level when a running man reaches the key.
+//
+// The grid and the lists of the running level are static, so that rooms and characters reach them
+// without a pointer to the scene; only one play scene plays at a time. The lists belong to the scene
+// that filled them: a scene destroyed late never empties a newer scene's lists.
+//
+// The rooms reach the scene through RoomHost (re-lay my cells, pass my fire on, is anyone in me); the
+// player's swap comes down to one call, swapRoom, which touches, replays and tests all reach.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "characters/CharacterHost.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Vector.h"
+#include "frame/GameBaseLayer.h"
+#include "level/GameDefines.h"
+#include "play/PlayGrid.h"
+#include "rooms/RoomHost.h"
+
+namespace skeleton {
+class SkeletonAnimation;
+struct Event;
+}  // namespace skeleton
+namespace engine {
+class DrawNode;
+class Layer;
+class Node;
+class Scene;
+}  // namespace engine
+class GraySprite;
+class LevelInfo;
+class ObjectSprite;
+class RoomInfo;
+class RoomSprite;
+class RunningSprite;
+
+class PlayScene : public GameBaseLayer, public RoomHost, public CharacterHost {
+public:
+    static constexpr int TAG_GOAL_KEY = 999;
+    static constexpr int Z_ORDER_MAP_LAYER = -1;
+    static constexpr int Z_ORDER_CHARACTER = 1;
+    static constexpr int Z_ORDER_CURTAIN = 10;
+    static constexpr int Z_ORDER_DEBUG_OVERLAY = 1000;  // over everything, the curtain too
+    static constexpr float START_FADE_TIME = 0.3f;
+    static constexpr float END_FADE_TIME = 0.5f;
+
+    // A new scene holding the play scene of `level` as its only child; null when the level has no
+    // record (the built-in table, or the level map in the developer build).
+    static engine::Scene* createScene(int level);
+    static engine::Scene* createScene(LevelInfo* levelInfo);
+    static PlayScene* create(int level);
+    // The play scene of a level record, for tests and tools that build their own; null for null.
+    static PlayScene* create(LevelInfo* levelInfo);
+    // The record of `level` where this build reads its levels from; null (logged) when there is none.
+    static LevelInfo* loadLevelInfo(int level);
+
+    ~PlayScene() override;
+
+    // ---- the running level ----------------------------------------------------------------------
+    static PlayGrid _listCells;
+    static engine::Vector<RoomSprite*> _listRooms;  // placement order: room i of a replay is _listRooms[i]
+    static engine::Vector<RunningSprite*> _listRunningCharacters;  // object-list order
+    static engine::Vector<RunningSprite*> _listRunningMan;
+    // The scene the lists belong to; null when none plays.
+    static PlayScene* getRunningPlayScene() { return _owner; }
+
+    // ---- grid queries: static, over the grid and the room list ---------------------------------
+    static engine::Vec2 caculateRoomPosition(RoomInfo* info) { return PlayGrid::caculateRoomPosition(info); }
+    static engine::Rect getBasicCellRect(int row, int column) {
+        return PlayGrid::getBasicCellRect(row, column);
+    }
+    static engine::Rect getBasicCellRect(const engine::Size& cell) {
+        return PlayGrid::getBasicCellRect(cell);
+    }
+    static engine::Size getCellIndex(const engine::Vec2& point) { return PlayGrid::getCellIndex(point); }
+    static CELL_TYPE getCellType(const engine::Size& cell) { return _listCells.getCellType(cell); }
+    static CELL_TYPE getUnderCellType(const engine::Size& cell) { return _listCells.getUnderCellType(cell); }
+    static CELL_TYPE getUpperCellType(const engine::Size& cell) { return _listCells.getUpperCellType(cell); }
+    static CELL_TYPE getLeftCellType(const engine::Size& cell) { return _listCells.getLeftCellType(cell); }
+    static CELL_TYPE getRightCellType(const engine::Size& cell) { return _listCells.getRightCellType(cell); }
+    // The first room whose cells include the cell; null when none does or that room is moving (sliding
+    // in a swap, turning or pushed by a turning room).
+    static RoomSprite* getRoomForBasicCell(int row, int column);
+    static RoomSprite* getRoomForBasicCell(const engine::Size& cell);
+    // The room of the cell below; a cell in row 0 or 1 has none.
+    static RoomSprite* getRoomForUnderCell(const engine::Size& cell);
+    static RoomSprite* findRoomByPosition(const engine::Vec2& point);
+    static bool isTwoCellsInSameRoom(const engine::Size& a, const engine::Size& b);
+    static std::vector<engine::Size> getListAdjacentCell(int row, int column) {
+        return _listCells.getListAdjacentCell(row, column);
+    }
+    static std::vector<engine::Size> getListAdjacentCell(const engine::Size& cell) {
+        return _listCells.getListAdjacentCell(cell);
+    }
+
+    // The way `character` should run to leave `room`: a monster or neutral in the running man's room
+    // hunts him; anyone else heads for the room's nearest door (see PlayGrid::nearestDoorDirection).
+    static MOVE_DIRECTION findNearestDoorDirection(RunningSprite* character, RoomSprite* room);
+    // A landing samurai's variant: the first side door of the room decides.
+    static MOVE_DIRECTION getNearestDoorForSamuraiWhenFalling(RunningSprite* character, RoomSprite* room);
+    // A character's collision rectangle meets that of a living, visible character of another kind.
+    static bool isCollisioningWithOtherCharacter(RunningSprite* character);
+
+    // ---- what the characters ask (CharacterHost) ---------------------------------------------------
+    RoomSprite* getRoomByPosition(const engine::Vec2& position) override {
+        return findRoomByPosition(position);
+    }
+    MOVE_DIRECTION getNearestDoorDirection(RunningSprite* character, RoomSprite* room) override {
+        return findNearestDoorDirection(character, room);
+    }
+    // The characters' views tell what they play; the rules that keep characters moving live here.
+    void animationStateEvent(skeleton::SkeletonAnimation* view, int trackIndex, int type,
+                             const skeleton::Event* event, int loopCount) override;
+
+    // ---- the characters' way through the building ------------------------------------------------
+    // One character's step for this frame: judged on the cells ahead of it, it advances, turns,
+    // climbs, drops, lands or is kept inside the map.
+    void updateRunningCharacterMoving2(RunningSprite* character);
+    // Moves a character to `target` inside a room: stairs carry it, a closed room turns it back.
+    void updateManPositionInRoom(RunningSprite* character, engine::Vec2 target);
+    // Through a pair of matching doors (side by side) or holes (one above the other).
+    bool checkForMoveNextRoom(RunningSprite* character, CELL_TYPE typeF, CELL_TYPE typeNF, RoomSprite* roomF,
+                              RoomSprite* roomNF, const engine::Vec2& nextPosition);
+    // Ladders, drops and the small turning rooms; each answers whether it handled the character.
+    bool doClimLadder(RunningSprite* character, RoomSprite* room, bool up);
+    bool doJumpDown(RunningSprite* character, bool fromClimbUp);
+    bool checkForClimUpToNewRoom(RunningSprite* character, RoomSprite* roomF, RoomSprite* roomNF,
+                                 const engine::Vec2& nextPosition);
+    bool checkForLandingInWithRoomHaveStair(RunningSprite* character, RoomSprite* room,
+                                            const engine::Vec2& nextPosition);
+    bool checkForMovingHorizontalOverVerticalDoor(RunningSprite* character, RoomSprite* roomP,
+                                                  const engine::Size& cellNP, const engine::Size& cellNF,
+                                                  const engine::Vec2& nextPosition);
+    bool checkForMovingHorizontalOverHorizontalDoor(RunningSprite* character, const engine::Size& cellP,
+                                                    RoomSprite* roomP);
+    bool updateRunningCharacterInSquareRotateRoom(RunningSprite* character, RoomSprite* roomP,
+                                                  RoomSprite* roomF, const engine::Size& cellP,
+                                                  const engine::Size& cellF);
+    // The ladder locks of the rooms below a character (or below `room`).
+    void unlockLadderForUnderRoom(RunningSprite* character, RoomSprite* room);
+    void increaseLockLadderForUnderRoom(RunningSprite* character);
+    // A character's first move when it is started.
+    void initStartRunningDirection(RunningSprite* character);
+
+    // ---- what the rooms ask (RoomHost) -----------------------------------------------------------
+    // Lays a room's cells into the grid (see PlayGrid::fillCellListWithRoomInfo).
+    void fillCellListWithRoomInfo(RoomInfo* info, bool openLayout) override;
+    // Fire moving from room to room comes with the special rooms; until then a fire stays put.
+    void checkFireToNextRoom(RoomSprite* room) override;
+    // Whether a character's collision rectangle meets the room's box; false for no room.
+    bool checkRoomContainCharacter(RoomSprite* room) override;
+    // The same with the characters' boxes shrunk by a point (touching is not being in).
+    static bool isRoomContainRunningCharacter(RoomSprite* room);
+
+    // ---- the swap's core --------------------------------------------------------------------------
+    // Two rooms can change places: both exist and differ, neither turns, they do not stand on the same
+    // cells, nobody is in either, and they have the same size in cells.
+    bool checkIsCanSwapRoom(RoomSprite* a, RoomSprite* b);
+    // Closes both places at once, exchanges the rooms' cells in their records and slides each room to
+    // the other's place; each lays its cells at the new place when it arrives.
+    void swapRoom(RoomSprite* a, RoomSprite* b);
+    // Lets go of the held room: highlights back to normal, the translucent copy removed.
+    void cancelSwapRoomAction();
+    RoomSprite* getSelectedRoom() const { return _selectedRoom; }
+    RoomSprite* getSwapTargetRoom() const { return _swapTargetRoom; }
+
+    // ---- what the front end asks: rooms in design points (the replay's touches) -----------------
+    struct RoomPoints {
+        engine::Vec2 centre;  // the middle of the room's cells
+        engine::Vec2 pivot;   // a turning room's turning point; the centre for a fixed room
+        engine::Vec2 grip;    // where a turn is taken: 3 units from the pivot along a long room's arm,
+                              // 1 unit right of a square room's pivot; the centre for a fixed room
+    };
+    // The number of rooms of the running level, -1 ("none") when no play scene plays.
+    static int getRoomCount();
+    // Room `index` of the running level; false ("none") without a play scene or for another index.
+    static bool getRoomPoints(int index, RoomPoints& points);
+    // A hash of the play state (every character's position, direction, move and flags, every room's
+    // place and turn, the grid); false ("none") when no play scene plays.
+    static bool getPlayStateHash(uint64_t& hash);
+
+    // ---- the scene --------------------------------------------------------------------------------
+    LevelInfo* getLevelInfo() const { return _levelInfo; }
+    engine::Layer* getMapLayer() const { return _mapLayer; }
+    const engine::Rect& getPlayRectangle() const { return _playRect; }
+    float getPlayTime() const { return _playTime; }
+    bool isLevelWon() const { return _isLevelWon; }
+    bool isRunningStarted() const { return _isRunningStarted; }
+    GraySprite* getStartCurtain() const { return _startCurtain; }
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    // With the debug switch: the play rectangle and the characters' boxes in red, over everything.
+    void draw(engine::Renderer* renderer, const engine::AffineTransform& transform, uint32_t flags) override;
+    engine::DrawNode* getDebugOverlay() const { return _debugOverlay; }
+    // The referee's frame, in named phases; see the source.
+    void update(float dt) override;
+
+    // The one place an outcome is fixed: guarded (only the first call of a scene counts), it sets the
+    // end flags, writes the outcome for the run report, plays the key's sound when won, and closes
+    // the curtain; then finishEndGameEffect.
+    void playEndGameEffect(bool won);
+    // The navigation's part of the end (the passed and failed screens), run once the curtain closed.
+    static void setEndGameHook(std::function<void(PlayScene* scene, bool won)> hook);
+
+    // Removes the characters from the map layer and empties the lists; only for the scene they
+    // belong to.
+    void releasePlayGameData();
+
+protected:
+    PlayScene() = default;
+    bool initWithLevelInfo(LevelInfo* levelInfo);
+
+    void generateRooms();
+    void initObjectItems();
+    void initForRunningMan(RunningSprite* character);
+    engine::Rect getPlayRect();
+    void layKeyOnItsSideBelow(float top);
+    void updateMapView();
+    void playEffectStartGame();
+    void startRunning();
+    void startInitMonster(engine::Node* node, RunningSprite* monster);
+    // Advance: the character's next position, asked after whatever turned it.
+    void advance(RunningSprite* character);
+    void finishEndGameEffect(bool won);
+
+    // Phases of update().
+    bool checkForPlayTutorial();
+    void updatePlayTime(float dt);
+    void updateCharacterMoves();
+    void cancelHeldRoomWithCharacter();
+    void updateSwapTargetHighlight();
+    void checkForWin();
+
+private:
+    static PlayScene* _owner;
+
+    LevelInfo* _levelInfo = nullptr;  // retained
+    engine::Layer* _mapLayer = nullptr;
+    GraySprite* _startCurtain = nullptr;
+    engine::DrawNode* _debugOverlay = nullptr;
+    engine::Rect _playRect;
+    float _playTime = 0.0f;
+    bool _firstEntryPending = true;
+    bool _isLeavingScene = false;
+    bool _isLevelWon = false;
+    bool _isRunningStarted = false;
+    bool _isEndEffectStarted = false;
+    // The player's hold on a room: the room, its translucent copy, the room it would swap with.
+    RoomSprite* _selectedRoom = nullptr;
+    RoomSprite* _dragCopy = nullptr;
+    RoomSprite* _swapTargetRoom = nullptr;
+};
