@@ -65,11 +65,10 @@ int main(int argc, char** argv) {
     report("bare headless loop", kFrames, secondsFor(kFrames));
 
     std::string name;
-    Scene* scene = nullptr;
-    if (FileUtils::isRegularFile(map)) {
+    bool fromMap = FileUtils::isRegularFile(map);
+    if (fromMap) {
         CommonConstant::isTestVersion = true;
         LevelInfo1::setMapFile(map);
-        scene = PlayScene::createScene(level);
         name = shown + " level " + std::to_string(level);
     } else {
         CommonConstant::isTestVersion = false;
@@ -82,20 +81,37 @@ int main(int argc, char** argv) {
             level = candidate;
         }
         AutoreleasePool::getInstance()->drain();
-        scene = PlayScene::createScene(level);
         name = "built-in level " + std::to_string(level) + " (no " + shown + ")";
     }
-    if (!scene) {
-        std::fprintf(stderr, "play_headless_bench: cannot play %s\n", name.c_str());
-        director->reset();
-        return 1;
+    // A level that is over costs next to nothing a frame and would flatter the figure: only frames in
+    // play are counted, and the level starts again whenever it ends (won or lost).
+    int played = 0, rounds = 0;
+    double seconds = 0.0;
+    while (played < kFrames) {
+        Scene* scene = PlayScene::createScene(level);
+        if (!scene) {
+            std::fprintf(stderr, "play_headless_bench: cannot play %s\n", name.c_str());
+            director->reset();
+            return 1;
+        }
+        director->replaceScene(scene);
+        director->mainLoop(kFrame);
+        director->mainLoop(kFrame);
+        if (rounds++ == 0)
+            std::printf("playing %s: %zu rooms, %zu characters\n", name.c_str(), PlayScene::_listRooms.size(),
+                        PlayScene::_listRunningCharacters.size());
+        auto start = std::chrono::steady_clock::now();
+        int frames = 0;
+        while (played + frames < kFrames && !CommonConstant::isEndGame) {
+            director->mainLoop(kFrame);
+            ++frames;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        played += frames;
+        if (frames == 0) break;
     }
-    director->replaceScene(scene);
-    director->mainLoop(kFrame);
-    director->mainLoop(kFrame);
-    std::printf("playing %s: %zu rooms, %zu characters\n", name.c_str(), PlayScene::_listRooms.size(),
-                PlayScene::_listRunningCharacters.size());
-    report("play scene, headless", kFrames, secondsFor(kFrames));
+    std::printf("(%d plays of the level)\n", rounds);
+    report("play scene, headless, in play", played, seconds);
     director->reset();
     return 0;
 }

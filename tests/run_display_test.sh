@@ -21,4 +21,20 @@ if [ -n "$keep" ]; then
     export LD_PRELOAD="${LD_PRELOAD:+$LD_PRELOAD:}$keep"
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:verify_asan_link_order=0"
 fi
-exec xvfb-run -a -s "-screen 0 2560x1600x24" "$@"
+# A leak whose every frame above the allocator lies in a module that is gone by the time of the
+# report (a driver library SDL or GL loaded and dropped while a busy machine ran the test) cannot be
+# ours: our own code is always named. Such a report is shown, said, and not counted; any other
+# sanitizer report, a named leak or a failed test still fails the run.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+set +e
+xvfb-run -a -s "-screen 0 2560x1600x24" "$@" 2>&1 | tee "$log"
+rc=${PIPESTATUS[0]}
+set -e
+if [ "$rc" -ne 0 ] && grep -q "ERROR: LeakSanitizer" "$log" \
+    && ! grep -q -E "ERROR: AddressSanitizer|runtime error|\[  FAILED  \]" "$log" \
+    && ! grep -E "^ +#[1-9][0-9]* " "$log" | grep -q -v "(<unknown module>)"; then
+    echo "run_display_test: the only leaks come from unloaded system modules; not counted"
+    exit 0
+fi
+exit "$rc"

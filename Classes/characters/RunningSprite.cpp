@@ -183,6 +183,15 @@ bool RunningSprite::initWithCharacter(const engine::Vec2& position, OBJECT_TYPE 
 
     _parameters = parameters;
     _currentMonsterLevel = getBaseMonsterLevel();
+    // A strength or a neutral kind the game does not have fights as the nearest one it has.
+    if (objectType == OBJECT_TYPE::MONSTER && (monsterLevel < 1 || monsterLevel > 3)) {
+        _currentMonsterLevel = std::clamp(monsterLevel, 1, 3);
+        engine::log("RunningSprite: monster level %d does not exist; it fights as level %d", monsterLevel,
+                    _currentMonsterLevel);
+    }
+    if (objectType == OBJECT_TYPE::NEUTRAL && (neutralType < 1 || neutralType > 2))
+        engine::log("RunningSprite: neutral type %d does not exist; it fights as type %d", neutralType,
+                    std::clamp(neutralType, 1, 2));
     const float scale = CommonConstant::scaleFactor;
     _viewScale = parameters.characterScaleFactor * scale;
     _baseSpeedX = parameters.baseSpeedX * scale;

@@ -1,5 +1,6 @@
 #include "play/PlayScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -145,7 +146,7 @@ bool PlayScene::initWithLevelInfo(LevelInfo* levelInfo) {
     releasePlayGameData();
 
     CommonConstant::BASE_SPEED = _levelInfo->getBaseSpeed();
-    CommonConstant::FIRING_TIME = _levelInfo->getFiringTime();
+    CommonConstant::FIRING_TIME = validFiringTime(_levelInfo->getFiringTime());
     engine::Application::runReport().level = _levelInfo->getLevel();
     engine::Application::runReport().outcome = "none";
 
@@ -507,11 +508,13 @@ void PlayScene::startRunning() {
             character->activateCharacter();
             initStartRunningDirection(character);
         } else if (character->isMonster()) {
-            character->runAction(
+            engine::Action* delay =
                 engine::Sequence::create(engine::DelayTime::create(character->getDelayStartTime()),
                                          engine::CallFuncN::create([this, character](engine::Node* node) {
                                              startInitMonster(node, character);
-                                         })));
+                                         }));
+            delay->setTag(TAG_START_DELAY);
+            character->runAction(delay);
         }
     }
 }
@@ -554,9 +557,24 @@ void PlayScene::onEnterTransitionDidFinish() {
 
 void PlayScene::releasePlayGameData() {
     if (_owner && _owner != this) return;
-    for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
-        RunningSprite* character = _listRunningCharacters.at(i);
-        if (character->getParent()) character->removeFromParentAndCleanup(true);
+    // Every character leaves through removeCharacter, which lets go of what its views hold: two
+    // characters striking each other hold each other through their views until a blow completes, and
+    // the dead still blinking out are no longer listed.
+    std::vector<RunningSprite*> onBoard;
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i)
+        onBoard.push_back(_listRunningCharacters.at(i));
+    if (_mapLayer) {
+        for (engine::Node* child : _mapLayer->getChildren()) {
+            auto* character = dynamic_cast<RunningSprite*>(child);
+            if (character && std::find(onBoard.begin(), onBoard.end(), character) == onBoard.end())
+                onBoard.push_back(character);
+        }
+    }
+    for (RunningSprite* character : onBoard) {
+        character->retain();
+        character->stopAllActions();
+        character->removeCharacter();
+        character->release();
     }
     _listRunningCharacters.clear();
     _listRooms.clear();
@@ -584,7 +602,7 @@ void PlayScene::update(float dt) {
     updateCharacterMoves();
     cancelHeldRoomWithCharacter();
     updateSwapTargetHighlight();
-    // The fights and the axe join here.
+    checkForCollision();
     checkForWin();
 }
 
@@ -800,10 +818,6 @@ bool PlayScene::getPlayStateHash(uint64_t& hash) {
 // ---- what the rooms ask
 // ------------------------------------------------------------------------------------
 
-void PlayScene::checkFireToNextRoom(RoomSprite* room) {
-    if (room) engine::log("PlayScene::checkFireToNextRoom: fire does not spread yet");
-}
-
 namespace {
 // A character the player sees (its views; its own node is never shown).
 bool isCharacterInPlay(const RunningSprite* character) {
@@ -1009,7 +1023,8 @@ void PlayScene::updateRunningCharacterMoving2(RunningSprite* c) {
             skipToRaisedDoor = roomF == nullptr;
         }
         if (!skipToRaisedDoor && roomF) {
-            // The traps and special rooms of the building join here, before the landings.
+            if (checkMoveInThornOrFireRoom(c, roomP, roomF) || checkMoveInSpecialRoom(c, roomP, roomF))
+                return;
             if ((c->isFallingDown() || c->isClimbDown()) && roomF->isHaveStairAtPosX(c->getPositionX()) &&
                 checkForLandingInWithRoomHaveStair(c, roomF, np)) {
                 engine::log("nhan vat roi cham dat phong co thang bo");
@@ -1514,8 +1529,8 @@ void PlayScene::animationStateEvent(skeleton::SkeletonAnimation* view, int track
             if (name == n) return true;
         return false;
     };
-    // The wolverine's and the samurai's stepwise climbs come with the fights.
-    if (is({"climb_up", "climb_down"}) && (c->isWolverine() || c->isSamurai())) return;
+    // Blows, deaths and the wolverine's and the samurai's stepwise climbs.
+    if (fightAnimationStateEvent(view, c, name, type, eventName)) return;
     if (name == "walking") {
         if (completed && c->isNeutral() && c->getNeutralType() == 1 &&
             GameUtils::getRandomNumber(0, 100) > 97)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "characters/CharacterHost.h"
@@ -151,7 +152,7 @@ public:
     // ---- what the rooms ask (RoomHost) -----------------------------------------------------------
     // Lays a room's cells into the grid (see PlayGrid::fillCellListWithRoomInfo).
     void fillCellListWithRoomInfo(RoomInfo* info, bool openLayout) override;
-    // Fire moving from room to room comes with the special rooms; until then a fire stays put.
+    // A burning room's fire moves on through its open doors and holes into the rooms they face.
     void checkFireToNextRoom(RoomSprite* room) override;
     // Whether a character's collision rectangle meets the room's box; false for no room.
     bool checkRoomContainCharacter(RoomSprite* room) override;
@@ -184,6 +185,44 @@ public:
     // A hash of the play state (every character's position, direction, move and flags, every room's
     // place and turn, the grid); false ("none") when no play scene plays.
     static bool getPlayStateHash(uint64_t& hash);
+
+    // ---- fights, deaths and the special rooms (PlayCollisions.cpp, PlaySpecialRooms.cpp) -------------
+    static constexpr int TAG_STEP_WOLVERINE = 11;  // a wolverine's step up its ladder
+    static constexpr int TAG_STEP_SAMURAI = 12;    // a samurai's step up its ladder
+    static constexpr int TAG_START_DELAY = 13;     // a monster's wait for its start time
+    static constexpr float DEFAULT_FIRING_TIME = 4.0f;
+    // Every pair of characters in list order: who meets whom, and who strikes; then the axe.
+    bool checkForCollision();
+    bool checkCollisionForRunningMan(RunningSprite* man, RunningSprite* other);
+    void checkCollisionBetweenMonster(RunningSprite* a, RunningSprite* b);
+    void checkCollisionBetweenMonster2(RunningSprite* walker, RunningSprite* climber);
+    // Two characters whose boxes meet through the wall between two rooms do not fight; in a pair of
+    // facing doors they do.
+    static bool checkAttackAcrossWall(RunningSprite* a, RunningSprite* b);
+    // A running man with free hands touching an axe takes it.
+    void checkForGetAxe();
+    // The blow of `attacker` lands on `target` (its hit, or a swing cut short that is settled as if
+    // it had hit).
+    void resolveBlow(RunningSprite* attacker, RunningSprite* target);
+    // The rules of the views' notifications about blows, deaths and the stepwise climbs; true when
+    // the notification was theirs.
+    bool fightAnimationStateEvent(skeleton::SkeletonAnimation* view, RunningSprite* character,
+                                  const std::string& name, int type, const std::string& eventName);
+    void processWolverineAnimationStateEvent(skeleton::SkeletonAnimation* view, RunningSprite* character,
+                                             const std::string& name, int type, const std::string& eventName);
+    void processSamuraiAnimationStateEvent(skeleton::SkeletonAnimation* view, RunningSprite* character,
+                                           const std::string& name, int type, const std::string& eventName);
+    // The end of a dead character's blink: it leaves the board. A view of no character: nothing.
+    static void removeCharacterFromPlay(engine::Node* view);
+    // Thorns and fire kill (true); a switch lights the building (false: the step goes on); a teleport
+    // sends the character to its partner pad (true).
+    bool checkMoveInThornOrFireRoom(RunningSprite* character, RoomSprite* roomP, RoomSprite* roomF);
+    bool checkMoveInSpecialRoom(RunningSprite* character, RoomSprite* roomP, RoomSprite* roomF);
+    void playTurnOnLightEffect(RoomSprite* switchRoom);
+    // A monster frozen until its start time (the light does not wake it early).
+    bool isWaitingForStart(const RunningSprite* character) const;
+    // The map's fire timing when it is a finite positive number of seconds, else the default (logged).
+    static float validFiringTime(float seconds);
 
     // ---- the scene --------------------------------------------------------------------------------
     LevelInfo* getLevelInfo() const { return _levelInfo; }

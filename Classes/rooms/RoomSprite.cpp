@@ -904,6 +904,8 @@ void RoomSprite::onDraw(const DrawFrame& frame) {
 }
 
 void RoomSprite::draw(engine::Renderer* renderer, const engine::AffineTransform& transform, uint32_t flags) {
+    // Headless, nothing would see the polygons: a frame of play then costs the rules alone.
+    if (!renderer || renderer->discardsDrawing()) return;
     DrawNode::draw(renderer, transform, flags);
     renderer->addCustomCommand([frame = getDrawFrame()] { onDraw(frame); }, transform, _globalZOrder);
 }

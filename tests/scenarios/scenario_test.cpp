@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "characters/RunningSprite.h"
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -23,6 +24,7 @@
 #include "level/LevelInfo1.h"
 #include "play/PlayScene.h"
 #include "rooms/RoomSprite.h"
+#include "skeleton/SkeletonAnimation.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ struct Scenario {
     // The player's moves, as in-process calls of the swap's core, each made before its frame's step.
     std::vector<std::pair<int, std::function<void(PlayScene*)>>> moves = {};
     std::function<void(int frame)> checkFrame = nullptr;  // the state after every frame's step
+    const char* map = nullptr;  // the map of mapLevel in the fixtures' scenarios/ (default: scenarios.tmx)
 };
 
 // Swaps rooms a and b of the running level, as a drop of a onto b does.
@@ -185,15 +188,15 @@ const std::vector<Scenario>& scenarios() {
          }},
         {"level_1_untouched_keeps_the_man_in_the_first_room",
          "level 1 left alone: the running man walks to and fro in the first room, whose right door faces a "
-         "floor cell, and never leaves it",
+         "floor cell, and never leaves it, until the monster behind him catches him and the level is lost",
          0,
          1,
          3600,
          true,
-         "none",
-         -1,
-         -1,
-         {},
+         "lost",
+         376,
+         380,
+         {"the running man is dead"},
          0,
          nullptr,
          {},
@@ -361,50 +364,674 @@ const std::vector<Scenario>& scenarios() {
              }
          }},
         {"level_1_repeats",
-         "level 1 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off",
+         "level 1 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off; "
+         "left alone, the running man is lost",
          0,
          1,
          3600,
          true,
-         "none",
-         -1,
-         -1,
+         "lost",
+         375,
+         381,
          {},
          20},
         {"level_38_repeats",
-         "level 38 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off",
+         "level 38 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off; "
+         "left alone, the running man is lost",
          0,
          38,
          3600,
          true,
-         "none",
-         -1,
-         -1,
+         "lost",
+         415,
+         421,
          {},
          20},
         {"level_57_repeats",
-         "level 57 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off",
+         "level 57 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off; "
+         "left alone, the running man is lost",
          0,
          57,
          3600,
          true,
-         "none",
-         -1,
-         -1,
+         "lost",
+         742,
+         748,
          {},
          20},
         {"level_114_repeats",
-         "level 114 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off",
+         "level 114 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off; "
+         "left alone, the running man is lost",
          0,
          114,
          3600,
+         true,
+         "lost",
+         237,
+         243,
+         {},
+         20},
+    };
+    return rows;
+}
+
+// ---- fights and special rooms --------------------------------------------------------------------------
+// Rows on the map scenarios/fights.tmx (written by make_fight_fixtures.py). A watch records, frame by
+// frame, when each character of the level (in list order at the first frame) got its dead flag, left the
+// list of those in play and left the board, and what the views played.
+
+struct FightWatch {
+    std::vector<RunningSprite*> characters;  // retained from the first frame to the last
+    std::vector<int> deadFrame, erasedFrame, removedFrame;
+    std::vector<std::string> firstAnimation;  // the first side-view animation seen after the dead flag
+    int firstAxeFrame = -1, axeLostFrame = -1;
+
+    void begin() {
+        release();
+        for (size_t i = 0; i < PlayScene::_listRunningCharacters.size(); ++i) {
+            RunningSprite* c = PlayScene::_listRunningCharacters.at(i);
+            c->retain();
+            characters.push_back(c);
+        }
+        deadFrame.assign(characters.size(), -1);
+        erasedFrame.assign(characters.size(), -1);
+        removedFrame.assign(characters.size(), -1);
+        firstAnimation.assign(characters.size(), "");
+        firstAxeFrame = axeLostFrame = -1;
+    }
+    void observe(int frame) {
+        for (size_t i = 0; i < characters.size(); ++i) {
+            RunningSprite* c = characters[i];
+            if (deadFrame[i] < 0 && c->isDeath()) {
+                deadFrame[i] = frame;
+                if (c->getSideView()) firstAnimation[i] = c->getSideView()->getCurrentAnimationName();
+            }
+            if (erasedFrame[i] < 0 && !PlayScene::_listRunningCharacters.contains(c)) erasedFrame[i] = frame;
+            if (removedFrame[i] < 0 && !c->getParent()) removedFrame[i] = frame;
+            if (c->isRunningMan()) {
+                if (firstAxeFrame < 0 && c->isHaveAxe()) firstAxeFrame = frame;
+                if (firstAxeFrame >= 0 && axeLostFrame < 0 && !c->isHaveAxe()) axeLostFrame = frame;
+            }
+        }
+    }
+    void release() {
+        for (RunningSprite* c : characters)
+            c->release();
+        characters.clear();
+    }
+};
+
+FightWatch& watch() {
+    static FightWatch w;
+    return w;
+}
+
+// Watches every frame; `atEnd` checks the record after the last frame of a row of `frames` frames.
+std::function<void(int)> watched(int frames, std::function<void(const FightWatch&)> atEnd) {
+    return [frames, atEnd](int frame) {
+        if (frame == 0) watch().begin();
+        watch().observe(frame);
+        if (frame == frames - 1) {
+            atEnd(watch());
+            watch().release();
+        }
+    };
+}
+
+RoomSprite* roomAt(size_t index) {
+    return PlayScene::_listRooms.at(index);
+}
+
+RoomSprite* roomAtCell(int row, int column) {
+    RoomSprite* room = PlayScene::getRoomForBasicCell(row, column);
+    EXPECT_NE(room, nullptr) << "no room at row " << row << ", column " << column;
+    return room;
+}
+
+std::vector<Scenario> fightScenarios() {
+    const char* map = "fights.tmx";
+    return {
+        {"man_without_axe_meets_a_monster_head_on",
+         "the running man without the axe meets a psycho head-on: he stops for his death, the psycho's hit "
+         "kills him, and the level is lost when his death animation completes, not at the hit",
+         1,
+         0,
+         600,
+         true,
+         "lost",
+         100,
+         400,
+         {"the running man is dead"},
+         0,
+         nullptr,
+         {},
+         watched(600,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     ASSERT_GE(w.deadFrame[0], 0);
+                     EXPECT_EQ(w.firstAnimation[0], "stop");
+                     // Dead flag at the meeting, hit 20 frames later, death 60 frames after that.
+                     EXPECT_NEAR(w.erasedFrame[0] - w.deadFrame[0], 80, 3);
+                     EXPECT_EQ(w.deadFrame[1], -1);
+                     EXPECT_FALSE(CommonConstant::isDeadBack);
+                 }),
+         map},
+        {"equal_monsters_kill_each_other",
+         "two psychos meeting head-on both strike; equal strength: both die and leave the board a second "
+         "after their deaths",
+         2,
+         0,
+         600,
          true,
          "none",
          -1,
          -1,
          {},
-         20},
+         0,
+         nullptr,
+         {},
+         watched(600,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     for (size_t i = 0; i < 2; ++i) {
+                         ASSERT_GE(w.deadFrame[i], 0) << i;
+                         ASSERT_GE(w.erasedFrame[i], 0) << i;
+                         EXPECT_NEAR(w.removedFrame[i] - w.erasedFrame[i], 60, 2) << i;
+                     }
+                     EXPECT_EQ(w.deadFrame[0], w.deadFrame[1]);
+                     EXPECT_TRUE(PlayScene::_listRunningCharacters.empty());
+                 }),
+         map},
+        {"stronger_monster_kills_the_weaker",
+         "a wolverine (2) and a samurai (3) meet head-on: the samurai's hit kills the wolverine, the "
+         "wolverine's kills nobody",
+         3,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         watched(900,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     EXPECT_GE(w.deadFrame[0], 0);
+                     EXPECT_GE(w.removedFrame[0], 0);
+                     EXPECT_EQ(w.deadFrame[1], -1);
+                     EXPECT_TRUE(PlayScene::_listRunningCharacters.contains(w.characters[1]));
+                 }),
+         map},
+        {"thorns_kill_at_once",
+         "the running man walking onto the thorns of his first room dies at once, seen from the back: the "
+         "level is lost in that frame, before his death animation ends",
+         4,
+         0,
+         300,
+         true,
+         "lost",
+         20,
+         120,
+         {"the running man dies on thorns"},
+         0,
+         nullptr,
+         {},
+         watched(300,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 1u);
+                     EXPECT_EQ(w.firstAnimation[0], "death_back");
+                     EXPECT_TRUE(CommonConstant::isDeadBack);
+                 }),
+         map},
+        {"fire_moves_through_openings_only",
+         "a burning room passes its fire after 4 s through its ceiling hole into the room above, not "
+         "through its door into a dark room, not through a wall, and goes out",
+         5,
+         0,
+         300,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         [] {
+             ASSERT_EQ(PlayScene::_listRooms.size(), 4u);
+             EXPECT_TRUE(roomAtCell(19, 5)->isFiringRoom());
+             EXPECT_TRUE(roomAtCell(19, 8)->isHibernateRoom());
+         },
+         {},
+         [](int frame) {
+             static int spread = -1;
+             if (frame == 0) spread = -1;
+             RoomSprite* source = roomAtCell(19, 5);
+             RoomSprite* above = roomAtCell(22, 5);
+             if (spread < 0 && above->isFiringRoom()) spread = frame;
+             // Whoever burns, the dark room and the room behind the wall never do.
+             ASSERT_FALSE(roomAtCell(19, 8)->isFiringRoom()) << frame;
+             ASSERT_FALSE(roomAtCell(19, 2)->isFiringRoom()) << frame;
+             if (spread < 0) {
+                 ASSERT_TRUE(source->isFiringRoom()) << frame;
+             }
+             if (frame == 299) {
+                 // The timers run from the scene's entry: 4 s, 240 frames.
+                 EXPECT_NEAR(spread, 239, 2);
+                 EXPECT_FALSE(source->isFiringRoom());
+                 EXPECT_TRUE(above->isFiringRoom());
+             }
+         },
+         map},
+        {"switch_lights_the_building_and_wakes_sleepers_once",
+         "the switch lights a dark room far away; the neutral sleeping there starts that frame, the psycho "
+         "waiting there for its start time does not start early",
+         6,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         [] { EXPECT_TRUE(roomAt(1)->isHibernateRoom()); },
+         {},
+         watched(600,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 3u);
+                     EXPECT_FALSE(roomAt(0)->isSwitchRoom());
+                     EXPECT_FALSE(roomAt(1)->isHibernateRoom());
+                     RunningSprite* neutral =
+                         w.characters[1]->isNeutral() ? w.characters[1] : w.characters[2];
+                     RunningSprite* psycho = neutral == w.characters[1] ? w.characters[2] : w.characters[1];
+                     EXPECT_FALSE(neutral->isFreeze());
+                     EXPECT_TRUE(psycho->isFreeze());
+                 }),
+         map},
+        {"man_with_axe_overtaken_turns_and_kills",
+         "the running man takes the axe on his way; a faster psycho overtakes him from behind: he turns, "
+         "kills it with his one blow, and goes on to the key",
+         8,
+         0,
+         1800,
+         true,
+         "won",
+         100,
+         1700,
+         {"won after"},
+         0,
+         nullptr,
+         {},
+         watched(1800,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     ASSERT_GE(w.firstAxeFrame, 0);
+                     EXPECT_GT(w.axeLostFrame, w.firstAxeFrame);
+                     // The blow is struck when they meet: the axe is gone then, the psycho dies at the hit.
+                     EXPECT_NEAR(w.deadFrame[1] - w.axeLostFrame, 20, 2);
+                     EXPECT_EQ(w.deadFrame[0], -1);
+                     EXPECT_GE(w.removedFrame[1], 0);
+                 }),
+         map},
+        {"monsters_in_facing_doors_fight",
+         "two psychos meet in the facing doors of two rooms side by side: they fight and both die",
+         9,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         watched(900,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     EXPECT_GE(w.deadFrame[0], 0);
+                     EXPECT_GE(w.deadFrame[1], 0);
+                 }),
+         map},
+        {"no_fight_through_a_wall",
+         "the running man and a psycho whose boxes overlap through the wall between two rooms do not "
+         "fight",
+         10,
+         0,
+         1800,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static int overlaps = 0;
+             if (frame == 0) overlaps = 0;
+             ASSERT_EQ(PlayScene::_listRunningCharacters.size(), 2u);
+             RunningSprite* man = PlayScene::_listRunningMan.at(0);
+             RunningSprite* psycho = PlayScene::_listRunningCharacters.at(1);
+             if (!psycho->isFreeze() && man->getCollisionRect().intersectsRect(psycho->getCollisionRect()))
+                 ++overlaps;
+             ASSERT_FALSE(man->isDeath()) << frame;
+             ASSERT_FALSE(psycho->isDeath()) << frame;
+             if (frame == 1799) {
+                 EXPECT_GT(overlaps, 0) << "the two never met at the wall";
+             }
+         },
+         map},
+        {"teleport_sends_to_the_partner_pad",
+         "the running man reaching the pad of his room comes out at the centre of the other pad of its "
+         "colour; both pads are used up",
+         7,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         [] {
+             EXPECT_TRUE(roomAtCell(22, 2)->isTeleportRoom());
+             EXPECT_TRUE(roomAtCell(16, 10)->isTeleportRoom());
+         },
+         {},
+         [](int frame) {
+             static int sent = -1;
+             if (frame == 0) sent = -1;
+             RunningSprite* man = PlayScene::_listRunningMan.at(0);
+             const float unit = CommonConstant::UNIT_SIZE.width;
+             if (sent < 0 && man->getPositionX() > 10 * unit) {
+                 sent = frame;
+                 EXPECT_NEAR(man->getPositionX(), 11.5f * unit, 2.0f);
+                 EXPECT_NEAR(man->getBottomPosition().y, 16 * CommonConstant::UNIT_SIZE.height, 1.0f);
+                 EXPECT_FALSE(roomAtCell(22, 2)->isTeleportRoom());
+                 EXPECT_FALSE(roomAtCell(16, 10)->isTeleportRoom());
+             }
+             if (frame == 599) {
+                 EXPECT_GE(sent, 0) << "never teleported";
+             }
+         },
+         map},
+        {"teleport_parks_at_a_sliding_partner",
+         "the partner pad's room is sliding in a swap when the running man reaches his pad: he waits "
+         "unseen until it lands, then stands at its centre in its new place and runs on",
+         7,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {{120,
+           [](PlayScene* scene) {
+               RoomSprite* partner = roomAtCell(16, 10);
+               RoomSprite* other = roomAtCell(16, 14);
+               ASSERT_TRUE(scene->checkIsCanSwapRoom(partner, other));
+               scene->swapRoom(partner, other);
+           }}},
+         [](int frame) {
+             static int parked = -1, out = -1;
+             if (frame == 0) parked = out = -1;
+             if (frame < 120) return;
+             RunningSprite* man = PlayScene::_listRunningMan.at(0);
+             const float unit = CommonConstant::UNIT_SIZE.width;
+             if (parked < 0 && man->isFreeze()) {
+                 parked = frame;
+                 EXPECT_FALSE(man->isCharacterVisible());
+                 EXPECT_NEAR(frame, 130, 3);
+             }
+             if (parked >= 0 && out < 0 && !man->isFreeze()) {
+                 out = frame;
+                 // Out when the slide ends (0.5 s after the swap), at the pad's new place.
+                 EXPECT_NEAR(frame, 150, 2);
+                 EXPECT_TRUE(man->isCharacterVisible());
+                 EXPECT_NEAR(man->getPositionX(), 15.5f * unit, 3.0f);
+             }
+             if (frame == 599) {
+                 EXPECT_GE(parked, 0) << "never parked";
+                 EXPECT_GE(out, 0) << "never came out";
+             }
+         },
+         map},
+        {"blow_cut_by_fire_still_lands",
+         "a psycho swinging at the running man in the facing door is caught by fire before its hit: its "
+         "blow lands all the same, the man dies and the level is lost when his death completes",
+         11,
+         0,
+         900,
+         true,
+         "lost",
+         265,
+         276,
+         {"a blow cut short lands", "the running man is dead"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static int swing = -1;
+             if (frame == 0) {
+                 watch().begin();
+                 swing = -1;
+             }
+             watch().observe(frame);
+             const FightWatch& w = watch();
+             RunningSprite* man = w.characters.at(0);
+             RunningSprite* psycho = w.characters.at(1);
+             if (swing < 0 && psycho->isAttacking()) {
+                 swing = frame;
+                 // In facing doors of two rooms.
+                 EXPECT_EQ(PlayScene::getCellType(PlayScene::getCellIndex(man->getPosition())),
+                           CELL_TYPE::DOOR);
+                 EXPECT_EQ(PlayScene::getCellType(PlayScene::getCellIndex(psycho->getPosition())),
+                           CELL_TYPE::DOOR);
+             }
+             if (frame == w.deadFrame[1]) {
+                 // The man's room does not burn.
+                 EXPECT_FALSE(roomAtCell(22, 2)->isFiringRoom());
+                 EXPECT_TRUE(roomAtCell(22, 5)->isFiringRoom());
+             }
+             if (frame == 899) {
+                 EXPECT_NEAR(swing, 203, 3);
+                 // The fire kills the psycho before its hit would have come (20 frames into the swing)...
+                 EXPECT_GT(w.deadFrame[1], swing);
+                 EXPECT_LT(w.deadFrame[1], swing + 20);
+                 // ...and the man dies of the blow then (his death completes a second later).
+                 EXPECT_NEAR(w.erasedFrame[0] - w.deadFrame[1], 60, 2);
+                 watch().release();
+             }
+         },
+         map},
+        {"dark_start_waits_for_the_light",
+         "a psycho whose start time comes while its room is dark stays frozen and unseen; the switch, used "
+         "at about 3.5 s, lights the room and starts it, once",
+         12,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {"a monster waits in a dark room"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static int lit = -1, started = -1, starts = 0;
+             static bool wasFrozen = true;
+             if (frame == 0) {
+                 lit = started = -1;
+                 starts = 0;
+                 wasFrozen = true;
+             }
+             RunningSprite* psycho = PlayScene::_listRunningCharacters.at(1);
+             if (lit < 0 && !roomAtCell(16, 10)->isHibernateRoom()) lit = frame;
+             if (wasFrozen && !psycho->isFreeze()) {
+                 ++starts;
+                 if (started < 0) started = frame;
+             }
+             wasFrozen = psycho->isFreeze();
+             if (lit < 0) {
+                 ASSERT_TRUE(psycho->isFreeze()) << frame;
+                 ASSERT_FALSE(psycho->isCharacterVisible()) << frame;
+             }
+             if (frame == 599) {
+                 EXPECT_NEAR(lit, 210, 30);
+                 EXPECT_EQ(started, lit);
+                 EXPECT_EQ(starts, 1);
+             }
+         },
+         map},
+        {"dark_start_without_a_switch_never_moves",
+         "the same psycho with no switch in the building sleeps for the whole run",
+         13,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {"a monster waits in a dark room"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static engine::Vec2 start;
+             RunningSprite* psycho = PlayScene::_listRunningCharacters.at(1);
+             if (frame == 0) start = psycho->getPosition();
+             ASSERT_TRUE(psycho->isFreeze()) << frame;
+             ASSERT_FALSE(psycho->isCharacterVisible()) << frame;
+             ASSERT_EQ(psycho->getPosition(), start) << frame;
+         },
+         map},
+        {"level_57_swap_with_switch_and_fight_repeats",
+         "level 57 with its rooms 3 and 5 swapped at 1 s (the switch and the monster in play) gives the "
+         "same states for the same seed, twice and with sound off",
+         0,
+         57,
+         1800,
+         true,
+         "won",
+         857,
+         863,
+         {},
+         7,
+         nullptr,
+         {{60, swap(3, 5)}}},
+        {"climber_knocked_off_by_a_lower_walker",
+         "a psycho climbing a ladder is met by another walking on the floor below: the climber lets go and "
+         "drops, and the ladder is locked for it",
+         14,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {"tiếp tục di chuyển"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static int climbed = -1, dropped = -1;
+             if (frame == 0) {
+                 climbed = dropped = -1;
+                 watch().begin();
+             }
+             RunningSprite* climber = watch().characters.at(0);
+             RunningSprite* walker = watch().characters.at(1);
+             if (climbed < 0 && climber->isClimbUp()) climbed = frame;
+             if (climbed >= 0 && dropped < 0 && climber->isFallingDown()) {
+                 dropped = frame;
+                 EXPECT_LT(walker->getBottomPosition().y, climber->getBottomPosition().y);
+                 EXPECT_TRUE(walker->isRunningRight());
+                 EXPECT_EQ(roomAtCell(19, 5)->getLockLadderCounter(climber), 1);
+             }
+             if (frame == 599) {
+                 EXPECT_NEAR(climbed, 131, 3);
+                 EXPECT_NEAR(dropped, 177, 3);
+                 watch().release();
+             }
+         },
+         map},
+        {"wolverine_climbing_into_a_closed_ceiling_is_pushed_back",
+         "a wolverine climbing by steps up a ladder under a ceiling hole with no room above is pushed "
+         "back into its room and climbs down",
+         15,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {"Prevent go out map with climb up"},
+         0,
+         nullptr,
+         {},
+         [](int frame) {
+             static int climbed = -1, down = -1, steps = 0;
+             static float top = 0;
+             if (frame == 0) {
+                 climbed = down = -1;
+                 steps = 0;
+                 top = 0;
+             }
+             RunningSprite* wolverine = PlayScene::_listRunningCharacters.at(0);
+             if (climbed < 0 && wolverine->isClimbUp()) climbed = frame;
+             if (wolverine->getActionByTag(PlayScene::TAG_STEP_WOLVERINE)) ++steps;
+             if (climbed >= 0 && down < 0 && wolverine->isClimbDown()) down = frame;
+             top = std::max(top, wolverine->getTopPosition().y);
+             if (frame == 899) {
+                 EXPECT_NEAR(climbed, 179, 3);
+                 EXPECT_GT(down, climbed);
+                 EXPECT_GT(steps, 0) << "no stepwise climb";
+                 // Never above the ceiling of its room (row 22).
+                 EXPECT_LE(top, 22 * CommonConstant::UNIT_SIZE.height + 1.0f);
+             }
+         },
+         map},
+        {"man_catching_up_with_a_monster_dies_from_behind",
+         "the running man without the axe catches up with a slow psycho running his way: it strikes, he "
+         "runs on until the hit and dies seen from the back, and the failed screen will show it",
+         16,
+         0,
+         900,
+         true,
+         "lost",
+         60,
+         800,
+         {"the running man is dead"},
+         0,
+         nullptr,
+         {},
+         watched(900,
+                 [](const FightWatch& w) {
+                     ASSERT_EQ(w.characters.size(), 2u);
+                     ASSERT_GE(w.deadFrame[0], 0);
+                     EXPECT_EQ(w.firstAnimation[0], "death_back");
+                     EXPECT_EQ(w.deadFrame[1], -1);
+                     EXPECT_NEAR(w.erasedFrame[0] - w.deadFrame[0], 60, 2);
+                     EXPECT_TRUE(CommonConstant::isDeadBack);
+                 }),
+         map},
     };
+}
+
+const std::vector<Scenario>& allScenarios() {
+    static const std::vector<Scenario> rows = [] {
+        std::vector<Scenario> all = scenarios();
+        for (Scenario& row : fightScenarios())
+            all.push_back(std::move(row));
+        return all;
+    }();
     return rows;
 }
 
@@ -423,7 +1050,9 @@ protected:
         CommonConstant::isEndGame = false;
         Random48::shared().seed(seed);
         CommonConstant::isTestVersion = s.mapLevel > 0;
-        if (s.mapLevel > 0) LevelInfo1::setMapFile(kScenarioMap);
+        if (s.mapLevel > 0)
+            LevelInfo1::setMapFile(s.map ? enginetest::fixture(std::string("scenarios/") + s.map)
+                                         : kScenarioMap);
         engine::Scene* scene = PlayScene::createScene(s.mapLevel > 0 ? s.mapLevel : s.tableLevel);
         run.hasScene = scene != nullptr;
         if (scene) {
@@ -482,7 +1111,7 @@ TEST_P(ScenarioTest, Row) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioTest, ::testing::ValuesIn(scenarios()),
+INSTANTIATE_TEST_SUITE_P(Scenarios, ScenarioTest, ::testing::ValuesIn(allScenarios()),
                          [](const ::testing::TestParamInfo<Scenario>& row) { return row.param.name; });
 
 }  // namespace
