@@ -132,6 +132,11 @@ int SceneFlow::getNextLevel(int level) {
     return level + 1;
 }
 
+int SceneFlow::getFirstMapLevel() {
+    const std::vector<int> levels = mapLevels();
+    return levels.empty() ? 0 : levels.front();
+}
+
 const GameSettings& SceneFlow::getGameSettings() {
     static const GameSettings defaults;
     return GameBaseLayer::gameSettings ? *GameBaseLayer::gameSettings : defaults;

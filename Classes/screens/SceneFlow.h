@@ -61,6 +61,8 @@ public:
     // The level "Next Level" leads to: level + 1; in the developer build the level map's next level,
     // or level + 1 past its last.
     static int getNextLevel(int level);
+    // The level map's first level (developer build), 0 when the map has none or cannot be read.
+    static int getFirstMapLevel();
 
     // The remote game settings, or the defaults while none are installed.
     static const GameSettings& getGameSettings();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "play/PlayScene.h"
+#include "screens/MenuScene.h"
 
 namespace desktop {
 
@@ -52,8 +53,14 @@ bool expandRoomVerb(const ReplayStep& step, const RoomQuery& rooms, std::multima
 void installRoomVerbs() {
     RoomQuery rooms = [](int index, RoomGeometry& room) {
         PlayScene::RoomPoints points;
-        if (!PlayScene::getRoomPoints(index, points)) return false;
-        room = {points.centre, points.pivot, points.grip};
+        if (PlayScene::getRoomPoints(index, points)) {
+            room = {points.centre, points.pivot, points.grip};
+            return true;
+        }
+        // The menu's three rooms, 0 to 2 from left to right; none of them turns.
+        engine::Vec2 centre;
+        if (!MenuScene::getRoomCentre(index, centre)) return false;
+        room = {centre, centre, centre};
         return true;
     };
     Replay::setExpander([rooms](const ReplayStep& step, std::multimap<long, TouchEvent>& out) {

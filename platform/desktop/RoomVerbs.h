@@ -1,6 +1,7 @@
 #pragma once
 // The replay's two room verbs turned into the touches a player would make, from where the rooms of the
-// running level are (the play scene's room query, in design points):
+// running level are (the play scene's room query, in design points), or, on the menu, from where its
+// three rooms stand (0 to 2 from left to right, so "swap 0 2" starts the game):
 //   FRAME swap A B        down at room A's centre on FRAME, one move a frame for SWAP_MOVE_FRAMES
 //                         frames in a straight line to room B's centre, up there on the frame after
 //                         (the drop, and so the swap, happens on the up frame).
@@ -31,7 +32,7 @@ using RoomQuery = std::function<bool(int index, RoomGeometry& room)>;
 // query does not know, or an angle that is not finite.
 bool expandRoomVerb(const ReplayStep& step, const RoomQuery& rooms, std::multimap<long, TouchEvent>& out);
 
-// Makes the replays expand their room verbs against the running play scene.
+// Makes the replays expand their room verbs against the running play scene, or the running menu.
 void installRoomVerbs();
 
 }  // namespace desktop

@@ -9,7 +9,6 @@
 
 #include "DesktopRunner.h"
 #include "Options.h"
-#include "SmokeScene.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -19,6 +18,7 @@
 #include "level/LevelDump.h"
 #include "level/LevelInfo1.h"
 #include "play/PlayScene.h"
+#include "screens/MenuScene.h"
 
 namespace {
 // --dump-level N: print the level's record as JSON (from the level map with --test-version) and exit.
@@ -64,11 +64,10 @@ int main(int argc, char** argv) {
         ::getcwd(cwd, sizeof cwd))
         map = std::string(cwd) + "/" + map;
     if (options.launch.dumpLevel > 0) return dumpLevel(options);
-    // --level N starts in the play scene of that level. Otherwise the smoke scene stands in for the
-    // menu, which is not built yet.
+    // The game starts at its menu; --level N starts in the play scene of that level instead.
     const int startLevel = options.launch.startLevel;
     bool levelMissing = false;
-    std::function<engine::Scene*()> firstScene = &desktop::SmokeScene::createScene;
+    std::function<engine::Scene*()> firstScene = &MenuScene::createScene;
     if (startLevel > 0) {
         // Straight into a level the saved progress is neither read nor changed: runs repeat.
         engine::log("quorridor: level %d from the command line; the saved progress stays as it is",

@@ -10,6 +10,7 @@
 #include "game/PlayTestSupport.h"
 #include "platform/desktop/RoomVerbs.h"
 #include "play/PlayScene.h"
+#include "screens/MenuScene.h"
 
 using desktop::ReplayStep;
 using desktop::RoomGeometry;
@@ -132,6 +133,31 @@ TEST_F(RoomVerbsPlayTest, TheRunningLevelsRoomsAreReadInDesignPoints) {
     EXPECT_EQ(up[0].kind, TouchEvent::Kind::UP);
     EXPECT_EQ(up[0].point, b.centre);
     desktop::Replay::setExpander(nullptr);
+}
+
+TEST_F(RoomVerbsPlayTest, OnTheMenuTheRoomsAreItsThreeFromLeftToRight) {
+    desktop::installRoomVerbs();
+    engine::Director::getInstance()->runWithScene(MenuScene::createScene());
+    runFrames(2);
+    ASSERT_EQ(MenuScene::getRoomCount(), 3);
+    desktop::Replay replay;
+    std::string error;
+    ASSERT_TRUE(replay.parse("10 swap 0 2\n20 swap 2 3\n", error)) << error;
+    engine::Vec2 left, right;
+    ASSERT_TRUE(MenuScene::getRoomCentre(0, left));
+    ASSERT_TRUE(MenuScene::getRoomCentre(2, right));
+    EXPECT_LT(left.x, right.x);
+    std::vector<TouchEvent> down = replay.eventsForFrame(10);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].kind, TouchEvent::Kind::DOWN);
+    EXPECT_EQ(down[0].point, left);
+    std::vector<TouchEvent> up = replay.eventsForFrame(11 + desktop::SWAP_MOVE_FRAMES);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].kind, TouchEvent::Kind::UP);
+    EXPECT_EQ(up[0].point, right);
+    EXPECT_TRUE(replay.eventsForFrame(20).empty()) << "the menu has no room 3";
+    desktop::Replay::setExpander(nullptr);
+    MenuScene::resetRunState();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "level/LevelData.h"
 #include "level/LevelInfo1.h"
 #include "platform/desktop/DesktopHost.h"
+#include "rooms/RoomSprite.h"
 #include "screens/LevelFailedScene.h"
 #include "screens/LevelPassedScene.h"
 #include "screens/LoadingScene.h"
@@ -161,6 +162,37 @@ protected:
         tapButton(question->getOkLabel());
         runBlink();
     }
+    // The player's swap on the menu: the left room dragged onto the right one, then the frames until
+    // the menu has gone (the hero's stand-up, his run and the curtain).
+    void swapOnTheMenu() {
+        MenuScene* menu = runningLayer<MenuScene>();
+        ASSERT_NE(menu, nullptr);
+        const engine::Rect from = menu->getMenuRooms().at(0)->getBoundingBox();
+        const engine::Rect to = menu->getMenuRooms().at(1)->getBoundingBox();
+        const engine::Vec2 a(from.getMidX(), from.getMidY()), b(to.getMidX(), to.getMidY());
+        screentest::touchDown(a);
+        for (int i = 1; i <= 10; ++i)
+            screentest::touchMove(a.lerp(b, float(i) / 10.0f));
+        screentest::touchUp(b);
+        ASSERT_TRUE(menu->isLeaving());
+        for (int frames = 0; runningLayer<MenuScene>() == menu && frames < 300; ++frames)
+            runFrames(1);
+        ASSERT_EQ(runningLayer<MenuScene>(), nullptr) << "the menu has gone";
+        runFrames(1);
+    }
+    // What the play field does when its running man reaches the key: a first pass opens the next level
+    // and saves it; every win shows the level-passed screen.
+    void winLevel() {
+        LevelStandIn* level = runningLayer<LevelStandIn>();
+        ASSERT_NE(level, nullptr);
+        if (level->level() == CommonConstant::currentLevel && level->level() <= LevelData::getMaxLevel()) {
+            CommonConstant::currentLevel += 1;
+            GameUtils::saveData();
+        }
+        ASSERT_TRUE(SceneFlow::showPassed(level->level(), 0.5f));
+        runSeconds(0.5f);
+        ASSERT_NE(runningLayer<LevelPassedScene>(), nullptr);
+    }
     int storedLevel() const {
         std::string text;
         if (!engine::FileUtils::readFile(host->gameDataPath(CommonConstant::STR_KEY_CURRENT_LEVEL), text))
@@ -174,6 +206,88 @@ protected:
     std::unique_ptr<desktop::DesktopHost> host;
     engine::SilentAudioBackend* silent = nullptr;
 };
+
+TEST_F(ScreenFlowTest, AFirstStartSavesLevelOneAndTheMenusSwapOpensTheHighestOpenLevelAcrossRestarts) {
+    launch();
+    EXPECT_EQ(CommonConstant::currentLevel, 1);
+    EXPECT_EQ(storedLevel(), 1) << "a first start saves level 1";
+    EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey(CommonConstant::STR_IS_FIRST_TIME, true));
+
+    swapOnTheMenu();
+    ASSERT_NE(runningLayer<LevelStandIn>(), nullptr);
+    EXPECT_EQ(runningLayer<LevelStandIn>()->level(), 1);
+    EXPECT_EQ(sceneCount(), 1u);
+    winLevel();
+    EXPECT_EQ(storedLevel(), 2);
+    // Home from the passed screen: the menu alone on the stack.
+    tapButton(runningLayer<LevelPassedScene>()->getHomeButton());
+    runBlink();
+    runFrames(2);
+    ASSERT_NE(runningLayer<MenuScene>(), nullptr);
+    EXPECT_EQ(sceneCount(), 1u);
+    EXPECT_EQ(LevelStandIn::alive, 0);
+
+    // The highest open level outlives the program.
+    restart();
+    EXPECT_EQ(CommonConstant::currentLevel, 2);
+    EXPECT_EQ(storedLevel(), 2) << "a readable progress is not written again";
+    // (The built-in table has no level 2 yet: the swap is tried on a level it has.)
+    CommonConstant::currentLevel = 38;
+    GameUtils::saveData();
+    restart();
+    EXPECT_EQ(CommonConstant::currentLevel, 38);
+    swapOnTheMenu();
+    ASSERT_NE(runningLayer<LevelStandIn>(), nullptr);
+    EXPECT_EQ(runningLayer<LevelStandIn>()->level(), 38);
+
+    // Every level passed: the swap shows the last level's passed screen.
+    CommonConstant::currentLevel = LevelData::getMaxLevel() + 1;
+    GameUtils::saveData();
+    restart();
+    EXPECT_EQ(CommonConstant::currentLevel, LevelData::getMaxLevel() + 1);
+    swapOnTheMenu();
+    ASSERT_NE(runningLayer<LevelPassedScene>(), nullptr);
+    EXPECT_EQ(runningLayer<LevelPassedScene>()->getLevel(), LevelData::getMaxLevel());
+    EXPECT_EQ(sceneCount(), 1u);
+}
+
+TEST_F(ScreenFlowTest, AnUnreadableProgressIsKeptAsideAndTheMenuStartsAtLevelOne) {
+    ASSERT_TRUE(engine::FileUtils::writeFileAtomically(dataDir + "/currentLevel.gamedata",
+                                                       "not the game's document"));
+    launch();
+    EXPECT_EQ(CommonConstant::currentLevel, 1);
+    EXPECT_EQ(storedLevel(), 1) << "level 1 saved over the unreadable text";
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(dataDir)) {
+        if (entry.path().filename().string().rfind("currentLevel.gamedata.unreadable-", 0) != 0) continue;
+        std::string text;
+        ASSERT_TRUE(engine::FileUtils::readFile(entry.path().string(), text));
+        EXPECT_EQ(text, "not the game's document");
+        ++kept;
+    }
+    EXPECT_EQ(kept, 1) << "the unreadable text is kept aside";
+    swapOnTheMenu();
+    ASSERT_NE(runningLayer<LevelStandIn>(), nullptr);
+    EXPECT_EQ(runningLayer<LevelStandIn>()->level(), 1);
+}
+
+TEST_F(ScreenFlowTest, FromTheMenuOfTheDeveloperBuildTheMapsFirstLevelIsPlayedAndNextOpensItsSecond) {
+    engine::Application::launchOptions().testVersion = true;
+    engine::Application::launchOptions().levelMapFile = enginetest::fixture("levels/two_levels.tmx");
+    launch();
+    swapOnTheMenu();
+    ASSERT_NE(runningLayer<LevelStandIn>(), nullptr);
+    EXPECT_EQ(runningLayer<LevelStandIn>()->level(), 1);
+    winLevel();
+    tapButton(runningLayer<LevelPassedScene>()->getNextButton());
+    runBlink();
+    runSeconds(ScreenWidgets::LOADING_EFFECT_SECONDS);
+    runFrames(2);
+    ASSERT_NE(runningLayer<LevelStandIn>(), nullptr);
+    EXPECT_EQ(runningLayer<LevelStandIn>()->level(), 2);
+    EXPECT_EQ(sceneCount(), 1u);
+    EXPECT_EQ(storedLevel(), 2);
+}
 
 TEST_F(ScreenFlowTest, NextLevelFromThePassedScreenLoadsTheMapsNextLevelAndPastItsLastGoesHome) {
     engine::Application::launchOptions().testVersion = true;

@@ -1,4 +1,4 @@
-// Every screen around play at the four window sizes the game knows (the tablet 1024x768, the 3:2
+// The menu and every screen around play at the four window sizes the game knows (the tablet 1024x768, the 3:2
 // phone 960x640, the wide phone 1136x640, the high-resolution tablet 2048x1536), drawn through the GL
 // renderer in a real window, read back, and put together in one contact sheet, "screens.png" in the
 // test's folder: one column per window size in that order, one row per shot in the order of kShots.
@@ -32,6 +32,7 @@
 #include "frame/CommonFunction.h"
 #include "frame/GameBaseLayer.h"
 #include "game/ScreenTestSupport.h"
+#include "rooms/RoomSprite.h"
 #include "screens/CreditScene.h"
 #include "screens/InfoScene.h"
 #include "screens/LevelFailedScene.h"
@@ -72,6 +73,27 @@ void failed(bool fromBehind) {
 }
 
 const Shot kShots[] = {
+    // The menu at rest, and a little later with the hand dragging the left room's copy over the right
+    // room, which lights up.
+    {"menu", [] { run(MenuScene::createScene()); }},
+    {"menu_hand",
+     [] {
+         run(MenuScene::createScene());
+         runSeconds(1.6f);
+     }},
+    // The swap made: the rooms have changed places, the hero stands up, "Loading ....".
+    {"menu_swap",
+     [] {
+         CommonConstant::currentLevel = 1;
+         run(MenuScene::createScene());
+         auto* menu = runningLayer<MenuScene>();
+         const engine::Vec2 from = screentest::centreOf(menu->getMenuRooms().at(0));
+         const engine::Vec2 to = screentest::centreOf(menu->getMenuRooms().at(1));
+         screentest::touchDown(from);
+         screentest::touchMove(to);
+         screentest::touchUp(to);
+         runSeconds(0.55f);
+     }},
     {"passed", [] { passed(7, 20); }},
     {"passed_rating", [] { passed(8, 9); }},
     {"passed_last", [] { passed(135, 136); }},

@@ -250,7 +250,7 @@ def motion(kind, d, axe):
         bones["arm_back"] = {"rotate": rot((0, 0), (d, 170))}
     elif kind in ("sit_down", "sit", "stand_up"):
         sit = move((0, 0, -50))
-        legs = 80
+        legs = -80  # forward: the side art faces left
         if kind == "sit_down":
             bones["hip"] = {"translate": move((0, 0, 0), (d, 0, -50))}
             bones["leg_front"] = {"rotate": rot((0, 0), (d, legs))}

@@ -1,0 +1,211 @@
+// Launch to the first drawn frame: the game from nothing to the menu's first frame on screen, beside a
+// bare SDL window's first (cleared) frame, in one run, at 1024x768 through SDL's GL renderer as the
+// desktop game opens it. Each side is measured ROUNDS times, alternating; the medians are compared
+// (goal: the game at most 1.5 times the bare window) and the game's time is split into its steps:
+// the window, the launch handler before the menu (search paths, the shared atlas, the build settings,
+// the key-value store), the menu's set-up (pictures, rooms, the hero's skeleton, the hand) and the
+// first frame (update, drawing, the textures' upload and the present). Needs a display (xvfb-run
+// where none).
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/UserDefault.h"
+#include "engine/render/Image.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderBackend.h"
+#include "engine/scene/Director.h"
+#include "frame/AppDelegate.h"
+#include "frame/CommonFunction.h"
+#include "frame/GameBaseLayer.h"
+#include "frame/NativeHelper.h"
+#include "platform/desktop/DesktopHost.h"
+#include "screens/MenuScene.h"
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr int kWidth = 1024, kHeight = 768;
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Waits until the GPU has drawn everything asked so far: reading a pixel back cannot happen earlier.
+void sync(SDL_Renderer* renderer) {
+    SDL_RenderFlush(renderer);
+    uint32_t one = 0;
+    SDL_Rect r{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, &one, 4);
+}
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+// The window and GL renderer as the desktop game makes them.
+bool openWindow(Window& w) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    w.window = SDL_CreateWindow("launch bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w.window) return false;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    return w.renderer != nullptr;
+}
+
+void closeWindow(Window& w) {
+    if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    if (w.window) SDL_DestroyWindow(w.window);
+    SDL_Quit();
+    w = Window();
+}
+
+double bareFirstFrame() {
+    const Clock::time_point start = Clock::now();
+    Window w;
+    if (!openWindow(w)) {
+        std::fprintf(stderr, "launch bench: no window: %s\n", SDL_GetError());
+        closeWindow(w);
+        return -1.0;
+    }
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    SDL_RenderPresent(w.renderer);
+    sync(w.renderer);
+    const double ms = msSince(start);
+    closeWindow(w);
+    return ms;
+}
+
+struct GameTimes {
+    double window = 0, launch = 0, menu = 0, frame = 0, draw = 0;
+    double total() const { return window + launch + menu + frame; }
+};
+
+// Decoding the menu's two full-screen pictures alone, after the run (the files are in the page cache).
+double decodeFullScreenPictures() {
+    engine::FileUtils::getInstance()->setSearchPaths({"iPad/Menu"});
+    const Clock::time_point start = Clock::now();
+    for (const char* name : {"menu_background.png", "menu_light.png"}) {
+        engine::Image image;
+        if (!image.initWithImageFile(name)) return -1.0;
+    }
+    return msSince(start);
+}
+
+bool gameFirstFrame(const std::string& dataDir, GameTimes& times) {
+    auto* director = engine::Director::getInstance();
+    auto* files = engine::FileUtils::getInstance();
+    files->setResourceRoot(QUORRIDOR_RESOURCES_DIR);
+    files->setWritablePath(dataDir);
+    engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::SilentAudioBackend>());
+
+    Clock::time_point start = Clock::now();
+    Window w;
+    if (!openWindow(w)) {
+        std::fprintf(stderr, "launch bench: no window: %s\n", SDL_GetError());
+        closeWindow(w);
+        return false;
+    }
+    auto* backend = new engine::SdlRenderBackend(w.renderer);
+    director->getRenderer()->setBackend(backend);
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
+    director->setFrameSize(engine::Size(float(pw), float(ph)));
+    desktop::DesktopHost host(dataDir);
+    host.install();
+    times.window = msSince(start);
+
+    start = Clock::now();
+    double menuMs = 0;
+    AppDelegate app([&menuMs] {
+        const Clock::time_point made = Clock::now();
+        engine::Scene* scene = MenuScene::createScene();
+        menuMs = msSince(made);
+        return scene;
+    });
+    app.initGLContextAttrs();
+    const bool launched = app.applicationDidFinishLaunching();
+    times.menu = menuMs;
+    times.launch = msSince(start) - menuMs;
+
+    start = Clock::now();
+    director->mainLoop(1.0f / 60.0f);
+    times.draw = msSince(start);
+    backend->present();
+    sync(w.renderer);
+    times.frame = msSince(start);
+
+    host.uninstall();
+    director->reset();
+    director->getRenderer()->setBackend(new engine::NullRenderBackend());
+    engine::UserDefault::destroyInstance();
+    NativeHelper::setBackend(nullptr);
+    CommonFunction::reset();
+    GameBaseLayer::resetSharedState();
+    MenuScene::resetRunState();
+    engine::AudioEngine::getInstance()->setBackend(nullptr);
+    closeWindow(w);
+    return launched;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    const std::string dataDir = (std::filesystem::temp_directory_path() / "quorridor-launch-bench").string();
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    std::vector<double> bare, game, window, launch, menu, frame, draw;
+    for (int round = 0; round < kRounds; ++round) {
+        const double b = bareFirstFrame();
+        GameTimes t;
+        if (b < 0 || !gameFirstFrame(dataDir, t)) return 1;
+        bare.push_back(b);
+        game.push_back(t.total());
+        window.push_back(t.window);
+        launch.push_back(t.launch);
+        menu.push_back(t.menu);
+        frame.push_back(t.frame);
+        draw.push_back(t.draw);
+    }
+    std::filesystem::remove_all(dataDir);
+    const double ratio = median(game) / median(bare);
+    std::printf(
+        "launch to first frame at %dx%d, median of %d rounds (first round: bare %.1f ms, game %.1f ms)\n",
+        kWidth, kHeight, kRounds, bare.front(), game.front());
+    std::printf("  bare SDL window        %8.2f ms\n", median(bare));
+    std::printf("  game, menu drawn       %8.2f ms\n", median(game));
+    std::printf("    window and host      %8.2f ms\n", median(window));
+    std::printf("    launch handler       %8.2f ms  (search paths, atlas, build settings, store)\n",
+                median(launch));
+    std::printf("    menu set-up          %8.2f ms  (pictures, rooms, hero skeleton, hand)\n", median(menu));
+    std::printf("    first frame          %8.2f ms  (update, drawing, texture upload, present)\n",
+                median(frame));
+    std::printf("      of which the draw  %8.2f ms  (the rest: the GL driver finishing and presenting)\n",
+                median(draw));
+    std::printf("  decoding the menu's two full-screen pictures alone: %.2f ms\n",
+                decodeFullScreenPictures());
+    std::printf("  ratio game / bare      %8.2f    (goal: at most 1.5)\n", ratio);
+    return 0;
+}
