@@ -90,6 +90,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // scene here, unless the front end brought its own.
     if (!SceneFlow::hasPlaySceneFactory())
         SceneFlow::setPlaySceneFactory([](int level) { return PlayScene::createScene(level); });
+    // The end of a level leads on to the passed or failed screen.
+    PlayScene::setEndGameHook(&PlayScene::closeLevel);
 
     // A launch with nothing to show fails (a level asked for that has no record, say), rather than
     // running an empty window for ever.

@@ -12,9 +12,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
+#include "engine/event/EventListener.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "frame/CommonConstant.h"
 #include "frame/GameUtils.h"
@@ -234,6 +236,8 @@ void PlayScene::fillCellListWithRoomInfo(RoomInfo* info, bool openLayout) {
             }
         }
     }
+    // The tutorial ends when its room is laid after the player's move.
+    checkTutorialEnd(info);
 }
 
 void PlayScene::initObjectItems() {
@@ -485,6 +489,10 @@ void PlayScene::draw(engine::Renderer* renderer, const engine::AffineTransform& 
 }
 
 void PlayScene::playEffectStartGame() {
+    // A tutorial level makes its touch listener at the end of its first demonstration.
+    setUpTutorial();
+    if (!isTutorialPlaying()) createTouchListener();
+    createMenuSystemGUI();
     Size visible = engine::Director::getInstance()->getVisibleSize();
     _startCurtain = GraySprite::create(visible.width, visible.height, 255);
     if (!_startCurtain) {
@@ -532,12 +540,14 @@ void PlayScene::startInitMonster(engine::Node* /*node*/, RunningSprite* monster)
 
 void PlayScene::onEnter() {
     GameBaseLayer::onEnter();
+    // Entering resumes every node below; characters stopped by a tutorial stay stopped.
+    keepTutorialStop();
     // Coming back from a screen pushed over play: the sounds paused with it go on, unless the player
     // switched them off meanwhile.
     if (_firstEntryPending) return;
     if (!CommonConstant::isSoundOn) {
         engine::AudioEngine::getInstance()->stopAllEffects();
-    } else if (!checkForPlayTutorial()) {
+    } else if (!isTutorialPlaying()) {
         engine::AudioEngine::getInstance()->resumeAllEffects();
     }
 }
@@ -629,8 +639,7 @@ void PlayScene::updateSwapTargetHighlight() {
 }
 
 bool PlayScene::checkForPlayTutorial() {
-    // The guided first moves of the tutorial levels come with the tutorial.
-    return false;
+    return checkTutorialTrigger();
 }
 
 void PlayScene::updatePlayTime(float dt) {
@@ -669,6 +678,9 @@ void PlayScene::playEndGameEffect(bool won) {
     _isLeavingScene = true;
     // A room held by the player is let go: nothing moves any more.
     cancelSwapRoomAction();
+    if (_touchListener) _touchListener->setEnabled(false);
+    _isTouching = false;
+    if (_hudMenu) _hudMenu->setEnabled(false);
     engine::Application::runReport().level = _levelInfo->getLevel();
     engine::Application::runReport().outcome = won ? "won" : "lost";
     engine::log("PlayScene::playEndGameEffect: level %d %s after %.3f s", _levelInfo->getLevel(),
@@ -884,7 +896,7 @@ void PlayScene::swapRoom(RoomSprite* a, RoomSprite* b) {
 void PlayScene::cancelSwapRoomAction() {
     if (!_selectedRoom) return;
     // A held turning room is let go first, so that it and the rooms it pushes settle and open again.
-    if (_selectedRoom->isRotateRoom()) _selectedRoom->setTouchEnd(Vec2::ZERO);
+    if (_selectedRoom->isRotateRoom()) endRoomTurn(Vec2::ZERO);
     _selectedRoom->setRoomState(ROOM_STATE::NORMAL);
     _selectedRoom = nullptr;
     if (_dragCopy) {

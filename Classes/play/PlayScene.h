@@ -30,9 +30,16 @@ struct Event;
 }  // namespace skeleton
 namespace engine {
 class DrawNode;
+class Event;
+class EventListenerTouchOneByOne;
+class Label;
 class Layer;
+class Menu;
 class Node;
+class RenderTexture;
 class Scene;
+class Sprite;
+class Touch;
 }  // namespace engine
 class GraySprite;
 class LevelInfo;
@@ -295,4 +302,204 @@ private:
     RoomSprite* _selectedRoom = nullptr;
     RoomSprite* _dragCopy = nullptr;
     RoomSprite* _swapTargetRoom = nullptr;
+
+public:
+    // ---- the player's touches (PlayTouch.cpp) ----------------------------------------------------
+    // One finger plays: a fixed room is dragged as a translucent copy and dropped on a room of its size
+    // to swap the two; a turning room is turned in place by the finger. A second finger while one is
+    // down changes nothing. Points are in map-layer points unless said otherwise.
+    static constexpr int Z_ORDER_DRAG_COPY = 11;
+    static constexpr float TURN_ARC_DEGREES = 5.0f;  // the longest arc a turn moves in one step
+
+    // The one-touch listener of the rooms, swallowing its touches; made once.
+    void createTouchListener();
+    engine::EventListenerTouchOneByOne* getTouchListener() const { return _touchListener; }
+    bool onRoomTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onRoomTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onRoomTouchEnded(engine::Touch* touch, engine::Event* event);
+    void onRoomTouchCancelled(engine::Touch* touch, engine::Event* event);
+    void processTouchBegin(const engine::Vec2& point);
+    void processTouchMove(const engine::Vec2& point);
+    void processTouchEnd(const engine::Vec2& point);
+    void processTouchCancel(const engine::Vec2& point);
+    bool isTouching() const { return _isTouching; }
+    RoomSprite* getDragCopy() const { return _dragCopy; }
+
+    // The room a finger lands on: the room of the cell, none while it moves.
+    RoomSprite* getTouchNode(const engine::Vec2& point);
+    // The first room, moving ones too, whose drop rectangle (its box less 10 % a side) holds the point.
+    static RoomSprite* getRoomByPositionWithAcceptMovingRect(const engine::Vec2& point);
+    // For a rectangular turning room: the pairs of 3 x 3 rooms beside its long sides (below and above
+    // a lying room, left and right of a standing one) that its swing may push; the room itself checks
+    // that a pair is aligned with it.
+    static engine::Vector<RoomSprite*> getListRoomCanSwapWithRotate180Room(RoomSprite* room);
+    // Why `room` cannot be taken by a finger now, or null when it can.
+    const char* whyRoomCannotBePicked(RoomSprite* room) const;
+
+    // The one way a room is turned, as a gesture over frames: begin takes the room at a point (a
+    // rectangular room learns the rooms it may push), each step moves the finger, in arcs of at most
+    // TURN_ARC_DEGREES about the pivot so that the pushed rooms follow every part of the swing, and end
+    // lets go (the room snaps to a quarter turn and opens its cells). Touches, replays, the tutorial's
+    // hand and tests all turn rooms through it.
+    bool beginRoomTurn(RoomSprite* room, const engine::Vec2& point);
+    void stepRoomTurn(const engine::Vec2& point);
+    void endRoomTurn(const engine::Vec2& point);
+    RoomSprite* getTurningRoom() const { return _turningRoom; }
+
+    // While a tutorial plays only its rooms may be used.
+    bool isTutorialPlaying() const { return _isTutorialPlaying; }
+    void setTutorialRooms(bool playing, const engine::Vector<RoomSprite*>& rooms);
+
+private:
+    bool isTutorialRoom(RoomSprite* room) const;
+    int roomIndex(const RoomSprite* room) const;
+    void placeDragCopy(const engine::Vec2& point);
+    engine::Vec2 toMapLayer(const engine::Touch* touch) const;
+    engine::Vec2 toRoomSpace(RoomSprite* room, const engine::Vec2& point) const;
+
+    engine::EventListenerTouchOneByOne* _touchListener = nullptr;  // owned by the dispatcher
+    bool _isTouching = false;
+    RoomSprite* _turningRoom = nullptr;
+    engine::Vec2 _turnLastPoint;  // map-layer points
+    float _turnStartAngle = 0.0f;
+    bool _isTutorialPlaying = false;
+    engine::Vector<RoomSprite*> _tutorialRooms;
+
+public:
+    // ---- the level's outcome and the ways out of it (PlayNavigation.cpp) -------------------------
+    static constexpr int TAG_DIALOG = 998;
+    static constexpr int Z_ORDER_DIALOG = 20;
+    static constexpr int Z_ORDER_HUD_MENU = 2;
+    static constexpr int Z_ORDER_HUD_LABEL = 10;
+    static constexpr float PASSED_WAIT_TIME = 0.5f;   // after the closing fade of a won level
+    static constexpr float PASSED_FADE_TIME = 0.5f;   // the fade into the passed screen
+    static constexpr float FAILED_FADE_TIME = 0.2f;   // the fade into the failed screen
+    static constexpr float LEAVING_FADE_TIME = 1.0f;  // restart, next and previous
+    static constexpr float OVERLAY_FADE_TIME = 0.2f;  // pause and info
+
+    // The game's end hook (installed at launch): a won level is passed 0.5 s after its closing fade,
+    // a lost one goes to the failed screen at once.
+    static void closeLevel(PlayScene* scene, bool won);
+    // The heads-up display: "Level %i", the level's tip, and the pause, restart, info, previous and
+    // next buttons; made once.
+    void createMenuSystemGUI();
+    // The level is won (also at once after a rewarded skip): a first pass of the highest open level
+    // opens the next, marks the tutorial seen and reports the score; then the passed screen. Runs once.
+    void passLevel(float dt);
+    // The level is lost: the failed screen (or the developer switches' restart or next). Runs once.
+    void gameOver(float dt);
+    // Leaves this level for `level` behind a 1-s curtain and "Loading ..."; once per scene.
+    void playEndEffect(int level);
+    void startGotoLevel(int level);
+    void doRestartThisLevel();
+    // The buttons and the answers of their questions.
+    void buttonPauseClicked();
+    void buttonRestartClicked();
+    void buttonInfoClicked();
+    void buttonPreviousLevelClicked();
+    void buttonNextLevelClicked();
+    void buttonAgreeRestartClicked();
+    void buttonNotAgreeClicked();
+    void buttonAgreeNextLevelClicked();
+    void buttonAgreePreviousLevelClicked();
+    void buttonAgreeSkipThisLevel();
+    void buttonNotAgreeSkipThisLevel();
+    // What the platform answers; answers nobody asked for are logged and change nothing.
+    void onReadyShowInterstitial() override;
+    void onNotReadyShowInterstitial() override;
+    void onCloseInterstitial() override;
+    void onStartPlayingRewardedVideo() override;
+    void onReceivedRewardWatchVideo(const std::string& text) override;
+    void onCloseRewardWatchVideo() override;
+    void onFailToShowWatchVideo() override;
+    void sendGoogleAnalyticsLevelInfo();
+    void sendGoolgeAnalyticsButtonClicked(const std::string& name);
+    int getNextLevel() const;
+    int getPreviousLevel() const;
+
+    engine::Menu* getHudMenu() const { return _hudMenu; }
+    engine::Label* getLevelLabel() const { return _levelLabel; }
+    engine::Label* getLevelTipLabel() const { return _levelTipLabel; }
+    bool isLeavingScene() const { return _isLeavingScene; }
+    int getRewardAmount() const { return _rewardAmount; }
+    static int getRestartCounter() { return _restartCounter; }
+
+private:
+    // Shows a question over play; the engine and the sounds wait for the answer.
+    void askQuestion(const std::string& message, void (PlayScene::*agree)(), void (PlayScene::*refuse)(),
+                     const std::string& agreeTitle, bool tall);
+    // Play goes on after a question or a video.
+    void resumeAfterQuestion();
+    // The level's end is under way: buttons and answers change nothing more.
+    bool isClosing() const { return _isEndEffectStarted; }
+    // Stops play for good before a screen follows: the end flags, the referee, touches and buttons.
+    void stopPlayForOutcome(bool won);
+
+    static int _restartCounter;
+    engine::Menu* _hudMenu = nullptr;
+    engine::Label* _levelLabel = nullptr;
+    engine::Label* _levelTipLabel = nullptr;
+    int _rewardAmount = 0;
+    bool _isAskingInterstitial = false;
+    bool _isAskingReward = false;
+    bool _isOutcomeSent = false;
+    bool _isLeavingForLevel = false;
+
+public:
+    // ---- the in-play tutorial (PlayTutorial.cpp) --------------------------------------------------
+    // Levels 1, 2, 4 (twice), 32 and 38 teach their move while they are played, until they are passed
+    // once: when the running man walks past a set point the level stops, a veil covers all but the
+    // rooms to use, and a hand shows the move in a loop through the scene's own touch handling. The
+    // player's first touch removes the hand; the move made, the veil goes and the level runs on.
+    static constexpr int TAG_TUTORIAL_VEIL = 997;
+    static constexpr int Z_ORDER_TUTORIAL_VEIL = 10;
+    static constexpr int Z_ORDER_TUTORIAL_ROOM = 11;
+    static constexpr int Z_ORDER_TUTORIAL_HAND = 12;
+    static constexpr float TUTORIAL_MOVE_TIME = 1.5f;
+    static constexpr float TUTORIAL_HOLD_TIME = 0.5f;
+    static constexpr float TUTORIAL_PAUSE_TIME = 1.0f;
+
+    // Tests of the rest of play switch the tutorials off; on by default.
+    static void setTutorialsEnabled(bool enabled);
+    static bool isTutorialLevel(int level);
+    // Arms the tutorial of this level (its stage) when it is due; from the start of play.
+    void setUpTutorial();
+    // The trigger: true when the demonstration starts now (the level then stands still).
+    bool checkTutorialTrigger();
+    void playTutorialStartTouch(float dt);
+    void playTutorialMoveTouch();
+    void playTutorialTouchUp();
+    void playTutorialEndTouch();
+    void updateTutorialTouchMove(float dt);
+    void addTutorialSpriteMask(engine::RenderTexture* mask);
+    // The player's first touch ends the demonstration for good.
+    void stopTutorialDemonstration();
+    // While a tutorial holds the level still, its characters' nodes stay paused (also when play comes
+    // back from pause or info, whose entry resumes every node).
+    void keepTutorialStop();
+    bool isTutorialStopped() const { return _isTutorialStopped; }
+    // After `info`'s room laid its cells: the move is made when it is the first tutorial room's.
+    void checkTutorialEnd(RoomInfo* info);
+
+    engine::Sprite* getTutorialHand() const { return _tutorialHand; }
+    float getTutorialHandX() const { return _tutorialHandX; }
+    bool isTutorialStage2() const { return _tutorialStage2; }
+    const engine::Vector<RoomSprite*>& getTutorialRooms() const { return _tutorialRooms; }
+
+private:
+    struct TutorialPath {
+        engine::Vec2 start, end, control1, control2;
+        engine::Vec2 handAnchor;
+    };
+    TutorialPath tutorialPath() const;
+    void putBackTutorialRoom();
+
+    static bool _tutorialsEnabled;
+    engine::Sprite* _tutorialHand = nullptr;
+    engine::RenderTexture* _tutorialMask = nullptr;
+    engine::Vector<engine::Sprite*> _tutorialHoles;
+    float _tutorialHandX = 0.0f;
+    float _tutorialBaseAngle = 0.0f;
+    bool _tutorialStage2 = false;
+    bool _isTutorialStopped = false;
 };

@@ -19,6 +19,7 @@
 #include "frame/AppDelegate.h"
 #include "frame/CommonConstant.h"
 #include "level/LevelInfo2.h"
+#include "play/PlayScene.h"
 
 namespace playtest {
 
@@ -36,8 +37,11 @@ protected:
         CommonConstant::isTestVersion = false;
         CommonConstant::isEndGame = false;
         engine::Application::runReport() = engine::RunReport();
+        // The tutorial levels stop for their tutorial; their tests switch it on.
+        PlayScene::setTutorialsEnabled(false);
     }
     void TearDown() override {
+        PlayScene::setTutorialsEnabled(true);
         // Scenes made but never shown go first, with their start fades.
         engine::AutoreleasePool::getInstance()->drain();
         EngineTest::TearDown();
