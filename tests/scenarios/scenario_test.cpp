@@ -482,6 +482,12 @@ RoomSprite* roomAt(size_t index) {
     return PlayScene::_listRooms.at(index);
 }
 
+// The scene a row's move acted on, for the row's later frames.
+PlayScene*& heldScene() {
+    static PlayScene* scene = nullptr;
+    return scene;
+}
+
 RoomSprite* roomAtCell(int row, int column) {
     RoomSprite* room = PlayScene::getRoomForBasicCell(row, column);
     EXPECT_NE(room, nullptr) << "no room at row " << row << ", column " << column;
@@ -752,6 +758,50 @@ std::vector<Scenario> fightScenarios() {
                  EXPECT_NEAR(man->getBottomPosition().y, 16 * CommonConstant::UNIT_SIZE.height, 1.0f);
                  EXPECT_FALSE(roomAtCell(22, 2)->isTeleportRoom());
                  EXPECT_FALSE(roomAtCell(16, 10)->isTeleportRoom());
+             }
+             if (frame == 599) {
+                 EXPECT_GE(sent, 0) << "never teleported";
+             }
+         },
+         map},
+        {"teleport_to_a_held_partner_works_as_usual",
+         "a finger holds the partner pad's room (picked up, not dropped) when the running man reaches his "
+         "pad: a held room stays open, so he comes out at once at the pad's centre and runs on, and the "
+         "hold is let go as he is in the held room",
+         7,
+         0,
+         600,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {{100,
+           [](PlayScene* scene) {
+               RoomSprite* partner = roomAtCell(16, 10);
+               const engine::Vec2 grip = partner->getGlobalCenterRoomPos();
+               scene->processTouchBegin(grip);
+               scene->processTouchMove(grip + engine::Vec2(4, 0));
+               ASSERT_EQ(scene->getSelectedRoom(), partner) << "the partner's room was not taken";
+               heldScene() = scene;
+           }}},
+         [](int frame) {
+             static int sent = -1;
+             if (frame == 0) sent = -1;
+             if (frame < 100) return;
+             RunningSprite* man = PlayScene::_listRunningMan.at(0);
+             const float unit = CommonConstant::UNIT_SIZE.width;
+             if (sent < 0) {
+                 ASSERT_FALSE(man->isFreeze()) << "parked at a room that is only held, frame " << frame;
+                 if (man->getPositionX() > 10 * unit) {
+                     sent = frame;
+                     EXPECT_NEAR(man->getPositionX(), 11.5f * unit, 2.0f);
+                     EXPECT_TRUE(man->isCharacterVisible());
+                 }
+             } else if (frame == sent + 2) {
+                 EXPECT_EQ(heldScene()->getSelectedRoom(), nullptr) << "the hold outlived the man walking in";
              }
              if (frame == 599) {
                  EXPECT_GE(sent, 0) << "never teleported";
