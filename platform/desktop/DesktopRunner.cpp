@@ -142,8 +142,12 @@ void DesktopRunner::finish() {
 
 void DesktopRunner::feedReplay(long frame) {
     if (!_hasReplay) return;
-    for (const TouchEvent& e : _replay.eventsForFrame(frame))
+    // The replayed touches are this run's touches too: recorded, the room verbs written out as the
+    // downs, moves and ups they became.
+    for (const TouchEvent& e : _replay.eventsForFrame(frame)) {
         deliverTouch(e);
+        _recorder.record(frame, e);
+    }
 }
 
 int DesktopRunner::runHeadless(engine::Application& app) {

@@ -126,9 +126,11 @@ bool Recorder::open(const std::string& path) {
 void Recorder::record(long frame, const TouchEvent& e) {
     if (_path.empty()) return;
     static const char* verbs[] = {"down", "move", "up", "cancel"};
+    // Nine significant digits give back the very float read in, so a touch replays exactly where it
+    // was made whatever the window's scale.
     char line[96];
-    std::snprintf(line, sizeof line, "%ld %s %.2f %.2f\n", frame, verbs[static_cast<int>(e.kind)], e.point.x,
-                  e.point.y);
+    std::snprintf(line, sizeof line, "%ld %s %.9g %.9g\n", frame, verbs[static_cast<int>(e.kind)],
+                  static_cast<double>(e.point.x), static_cast<double>(e.point.y));
     _text += line;
 }
 
