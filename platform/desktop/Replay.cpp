@@ -1,5 +1,6 @@
 #include "Replay.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -16,12 +17,16 @@ Replay::Expander& expander() {
     return e;
 }
 
+constexpr double kLargestNumber = 1e7;
+
 bool readNumber(std::istringstream& in, double& out) {
     std::string word;
     if (!(in >> word)) return false;
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
-    return end && *end == '\0';
+    // A point or an angle no screen could hold (nan, inf, 1e300) would turn into a float no touch can
+    // be: such a line does not parse.
+    return end && *end == '\0' && std::isfinite(out) && std::fabs(out) <= kLargestNumber;
 }
 }  // namespace
 

@@ -94,3 +94,17 @@ TEST_F(RecorderTest, NotOpenedRecordsNothing) {
 }
 
 }  // namespace
+
+TEST_F(RecorderTest, ALineWhoseNumbersNoScreenHoldsDoesNotParseAndIsNamed) {
+    const char* lines[] = {"3 down nan 4",   "3 move 1 inf",  "3 up -inf 2",
+                           "3 down 1e300 2", "3 turn 0 1e39", "3 move 1 2x"};
+    for (const char* line : lines) {
+        Replay replay;
+        std::string error;
+        EXPECT_FALSE(replay.parse(std::string("1 down 1 1\n") + line + "\n", error)) << line;
+        EXPECT_NE(error.find("line 2"), std::string::npos) << line << ": " << error;
+    }
+    Replay fine;
+    std::string error;
+    EXPECT_TRUE(fine.parse("1 down 512.5 -3\n2 turn 0 -90\n", error)) << error;
+}
