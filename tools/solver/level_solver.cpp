@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ struct Run {
     std::vector<uint64_t> hashes;
     int rooms = 0;
     std::vector<int> turningRooms;
+    // For a move starting on a grid frame after this run's own moves: which pairs of rooms the game
+    // would let change places when that move's finger is lifted, asked of the game in this run.
+    std::map<long, std::vector<bool>> swappable;
 };
 
 class Solver {
@@ -97,7 +101,8 @@ public:
 
     // One fresh run of the level with `moves`. With `compare`, the run stops as soon as, past its last
     // move, its state is the one `compare` had on the same frame: the rest would be that run again.
-    Run play(const std::vector<Move>& moves, const Run* compare, bool keepHashes, bool readRooms) {
+    Run play(const std::vector<Move>& moves, const Run* compare, bool keepHashes, bool readRooms,
+             int rooms = 0) {
         Run run;
         desktop::Replay replay;
         std::string error;
@@ -124,6 +129,9 @@ public:
                 director->mainLoop(kFrameTime);
                 ++_frames;
                 if (readRooms && frame == 0) readRoomList(run);
+                const long dropOf = frame - desktop::SWAP_MOVE_FRAMES;
+                if (keepHashes && dropOf > last && dropOf % _o.step == 0)
+                    run.swappable[dropOf] = swappablePairs(readRooms ? run.rooms : rooms);
                 uint64_t hash = 0;
                 PlayScene::getPlayStateHash(hash);
                 if (keepHashes) run.hashes.push_back(hash);
@@ -202,10 +210,15 @@ public:
         std::vector<std::pair<Move, Run>> firsts;
         const long horizon1 = horizon(base);
         for (long t = 0; !isFound && t <= horizon1 && !timeUp(); t += _o.step) {
-            for (Move m : kinds) {
+            for (size_t k = 0; k < kinds.size(); ++k) {
                 if (isFound || timeUp()) break;
+                Move m = kinds[k];
                 m.frame = t;
-                Run run = play({m}, &base, _o.depth > 1, false);
+                if (!worthTrying(base, t, k, m)) {
+                    ++_pruned;
+                    continue;
+                }
+                Run run = play({m}, &base, _o.depth > 1, false, base.rooms);
                 if (run.outcome == "won") {
                     found = {m};
                     isFound = true;
@@ -221,9 +234,14 @@ public:
             const Run& parent = firsts[i].second;
             const long from = (moveEnd(first) + _o.step - 1) / _o.step * _o.step;
             for (long t = from; !isFound && t <= horizon(parent) && !timeUp(); t += _o.step) {
-                for (Move m : kinds) {
+                for (size_t k = 0; k < kinds.size(); ++k) {
                     if (isFound || timeUp()) break;
+                    Move m = kinds[k];
                     m.frame = t;
+                    if (!worthTrying(parent, t, k, m)) {
+                        ++_pruned;
+                        continue;
+                    }
                     Run run = play({first, m}, &parent, false, false);
                     if (run.outcome == "won") {
                         found = {first, m};
@@ -255,6 +273,7 @@ public:
         else if (!isFound)
             std::printf("no winning replay within %d move%s on a grid of %d frames\n", _o.depth,
                         _o.depth == 1 ? "" : "s", _o.step);
+        std::printf("%ld swaps not played: the game would refuse them at their drop\n", _pruned);
         std::printf("speed: %.1f runs a second, %.0f frames a second\n",
                     seconds > 0 ? _states / seconds : 0.0,
                     seconds > 0 ? static_cast<double>(_frames) / seconds : 0.0);
@@ -277,6 +296,33 @@ private:
         // The designer's question is whether the level can be won, not its first-time lesson.
         const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, _o.level);
         engine::UserDefault::getInstance()->setBoolForKey(key.c_str(), true);
+    }
+
+    // Every pair a < b, in the order of moveKinds: whether the drop of a on b would swap them now.
+    static std::vector<bool> swappablePairs(int rooms) {
+        std::vector<bool> pairs;
+        PlayScene* scene = PlayScene::getRunningPlayScene();
+        for (int a = 0; a < rooms; ++a) {
+            for (int b = a + 1; b < rooms; ++b) {
+                bool can = false;
+                if (scene && static_cast<size_t>(b) < PlayScene::_listRooms.size()) {
+                    RoomSprite* first = PlayScene::_listRooms.at(static_cast<size_t>(a));
+                    RoomSprite* second = PlayScene::_listRooms.at(static_cast<size_t>(b));
+                    can =
+                        first->isCanMove() && second->isCanMove() && scene->checkIsCanSwapRoom(first, second);
+                }
+                pairs.push_back(can);
+            }
+        }
+        return pairs;
+    }
+
+    // Whether move `kind` (index `k` in moveKinds) at `frame` is worth a run after `parent`: a swap the
+    // game would refuse at its drop is not.
+    static bool worthTrying(const Run& parent, long frame, size_t k, const Move& kind) {
+        if (!kind.swap) return true;
+        auto it = parent.swappable.find(frame);
+        return it == parent.swappable.end() || k >= it->second.size() || it->second[k];
     }
 
     static void readRoomList(Run& run) {
@@ -307,6 +353,7 @@ private:
     Clock::time_point _deadline;
     long _states = 0;
     long _frames = 0;
+    long _pruned = 0;
 };
 
 const char* kUsage =
