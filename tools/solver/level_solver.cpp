@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Application.h"
@@ -67,6 +68,11 @@ long moveEnd(const Move& m) {
     return m.frame + static_cast<long>(std::abs(m.b) / desktop::TURN_STEP_DEGREES) + 2;
 }
 
+std::string describe(const Move& m) {
+    return std::to_string(m.frame) + (m.swap ? " swap " : " turn ") + std::to_string(m.a) + " " +
+           std::to_string(m.b);
+}
+
 std::string replayText(int level, const std::vector<Move>& moves) {
     std::string text = "# level " + std::to_string(level) + ", a winning replay found by level_solver\n";
     for (const Move& m : moves) {
@@ -81,6 +87,7 @@ struct Run {
     std::string outcome = "none";  // "won", "lost", "none" (still playing at the frame limit)
     long endFrame = -1;
     bool sameAsBefore = false;  // it came back to the state of the run it was compared with
+    bool loops = false;         // past its moves it came back to a state it had had: it plays for ever
     std::vector<uint64_t> hashes;
     int rooms = 0;
     std::vector<int> turningRooms;
@@ -123,6 +130,8 @@ public:
         desktop::installRoomVerbs();
         if (app.applicationDidFinishLaunching()) {
             const long last = moves.empty() ? -1 : moveEnd(moves.back());
+            std::vector<uint64_t> all;
+            std::unordered_map<uint64_t, long> seen;
             for (long frame = 0; frame < _o.maxFrames; ++frame) {
                 for (const desktop::TouchEvent& e : replay.eventsForFrame(frame))
                     desktop::deliverTouch(e);
@@ -146,6 +155,12 @@ public:
                     run.sameAsBefore = true;
                     run.outcome = compare->outcome;
                     run.endFrame = compare->endFrame;
+                    break;
+                }
+                all.push_back(hash);
+                if (frame > last && loopsFrom(all, seen, frame, last)) {
+                    run.loops = true;
+                    run.endFrame = frame;
                     break;
                 }
                 if (Clock::now() > _deadline) break;
@@ -219,6 +234,12 @@ public:
                     continue;
                 }
                 Run run = play({m}, &base, _o.depth > 1, false, base.rooms);
+                if (_o.verbose)
+                    std::printf("one move %s: %s at frame %ld%s\n", describe(m).c_str(), run.outcome.c_str(),
+                                run.endFrame,
+                                run.sameAsBefore ? " (no change)"
+                                : run.loops      ? " (loops)"
+                                                 : "");
                 if (run.outcome == "won") {
                     found = {m};
                     isFound = true;
@@ -296,6 +317,28 @@ private:
         // The designer's question is whether the level can be won, not its first-time lesson.
         const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, _o.level);
         engine::UserDefault::getInstance()->setBoolForKey(key.c_str(), true);
+    }
+
+    // Whether the run has fallen into a loop: the state of `frame` was had `period` frames before, and
+    // the two whole periods before it match frame by frame, all after the player's last move. A lone
+    // repeat is not enough: the hash leaves out the level's start delay and other timers, so a still
+    // board can read the same for a while and then change. Periods under a second are not taken.
+    static bool loopsFrom(const std::vector<uint64_t>& all, std::unordered_map<uint64_t, long>& seen,
+                          long frame, long last) {
+        const uint64_t hash = all[static_cast<size_t>(frame)];
+        auto it = seen.find(hash);
+        if (it == seen.end()) {
+            seen.emplace(hash, frame);
+            return false;
+        }
+        const long period = frame - it->second;
+        it->second = frame;
+        if (period < 60 || frame - 2 * period <= last) return false;
+        for (long k = 0; k < period; ++k) {
+            if (all[static_cast<size_t>(frame - k)] != all[static_cast<size_t>(frame - k - period)])
+                return false;
+        }
+        return true;
     }
 
     // Every pair a < b, in the order of moveKinds: whether the drop of a on b would swap them now.
