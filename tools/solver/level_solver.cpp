@@ -180,7 +180,10 @@ public:
     // Plays `text` through the game's own headless runner, as `quorridor --replay` does; true when the
     // level is won.
     bool verify(const std::string& text, long frames) {
-        char path[] = "/tmp/level_solver_replay_XXXXXX";
+        std::string name = (std::filesystem::temp_directory_path() / "level_solver_replay_XXXXXX").string();
+        std::vector<char> buffer(name.begin(), name.end());
+        buffer.push_back('\0');
+        char* path = buffer.data();
         int fd = ::mkstemp(path);
         if (fd < 0) return false;
         ::close(fd);
@@ -499,7 +502,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The runs keep their saved state (the tutorials marked seen) in a folder of their own.
-    char data[] = "/tmp/level_solver_XXXXXX";
+    std::string folder = (std::filesystem::temp_directory_path() / "level_solver_XXXXXX").string();
+    std::vector<char> buffer(folder.begin(), folder.end());
+    buffer.push_back('\0');
+    char* data = buffer.data();
     if (!::mkdtemp(data)) {
         std::fprintf(stderr, "level_solver: cannot make a data folder\n");
         return 1;
