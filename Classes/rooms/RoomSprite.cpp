@@ -317,13 +317,20 @@ void RoomSprite::addThorn(ObjectSprite* thorn) {
     addChild(thorn);
 }
 
+namespace {
+// The slow pulse of an item waiting to be used (a switch, a teleport pad).
+void blinkForever(engine::Node* item) {
+    item->runAction(engine::RepeatForever::create(engine::Sequence::create(engine::FadeTo::create(1.0f, 100),
+                                                                           engine::FadeTo::create(1.0f, 255),
+                                                                           engine::DelayTime::create(1.0f))));
+}
+}  // namespace
+
 void RoomSprite::addSwitch(ObjectSprite* item) {
     _isSwitchRoom = true;
     item->setPosition(getCenterRoomPoint());
     addChild(item, 11);
-    item->runAction(engine::RepeatForever::create(engine::Sequence::create(engine::FadeTo::create(1.0f, 100),
-                                                                           engine::FadeTo::create(1.0f, 255),
-                                                                           engine::DelayTime::create(1.0f))));
+    blinkForever(item);
 }
 
 void RoomSprite::addAxe(ObjectSprite* axe) {
@@ -344,9 +351,7 @@ void RoomSprite::addTeleport(ObjectSprite* pad) {
     _isTeleportRoom = true;
     pad->setPosition(getCenterRoomPoint());
     addChild(pad, 0);
-    pad->runAction(engine::RepeatForever::create(engine::Sequence::create(engine::FadeTo::create(1.0f, 100),
-                                                                          engine::FadeTo::create(1.0f, 255),
-                                                                          engine::DelayTime::create(1.0f))));
+    blinkForever(pad);
     pad->runAction(engine::RepeatForever::create(engine::RotateBy::create(10.0f, 360.0f)));
 }
 
