@@ -101,6 +101,13 @@ bool readMessages(int fd, std::vector<Message>& out) {
     }
 }
 
+// A copy dies with the process it was copied from, so that no run outlives a search that was stopped
+// (Ctrl-C stops the solver, not the runs in their own process group).
+void dieWithParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+}
+
 void take(Shared* s) {
     while (::sem_wait(&s->playing) != 0 && errno == EINTR) {
     }
@@ -169,13 +176,23 @@ public:
             while (started < level.size() || running > 0) {
                 while (started < level.size() && running < jobs()) {
                     std::fflush(stdout);
+                    const pid_t self = ::getpid();
                     const pid_t pid = ::fork();
                     if (pid == 0) {
+                        dieWithParent(self);
                         ::close(_fromRuns);
                         runLine(game, level[started]);
                     }
-                    if (pid > 0) ++running;
-                    ++started;
+                    if (pid > 0) {
+                        ++running;
+                        ++started;
+                    } else if (running == 0) {
+                        // Not even one run can start: the search cannot go on.
+                        _s->crashed.fetch_add(1);
+                        ::_exit(5);
+                    } else {
+                        break;  // no process to spare now: wait for a run to end
+                    }
                 }
                 collect(next, depth + 1 < _o.depth);
                 int status = 0;
@@ -251,13 +268,23 @@ private:
                     while (unfinished >= std::max(1, _o.branchesPerRun))
                         unfinished -= waitForBranch();
                     std::fflush(stdout);
-                    const pid_t pid = ::fork();
-                    if (pid < 0) continue;
+                    const pid_t self = ::getpid();
+                    pid_t pid = ::fork();
+                    while (pid < 0 && unfinished > 0) {
+                        // No process to spare: wait for a branch to end and try again.
+                        unfinished -= waitForBranch();
+                        pid = ::fork();
+                    }
+                    if (pid < 0) {
+                        _s->crashed.fetch_add(1);  // a move that could not be tried
+                        continue;
+                    }
                     if (pid > 0) {
                         ++unfinished;
                         continue;
                     }
                     // The copy: it makes the move and plays on as a run of its own.
+                    dieWithParent(self);
                     take(_s);
                     isBranch = true;
                     unfinished = 0;
@@ -400,8 +427,10 @@ SearchResult search(const SearchOptions& options) {
     // Every run is a descendant; when the search ends they are stopped and reaped here.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::fflush(stdout);
+    const pid_t root = ::getpid();
     const pid_t searcher = ::fork();
     if (searcher == 0) {
+        dieWithParent(root);
         ::setpgid(0, 0);
         ::close(fds[0]);
         Searcher(o, shared, fds[1]).main();

@@ -37,7 +37,8 @@ struct SearchResult {
     long refused = 0;         // of them, ended at once because the game refused the last move
     long frames = 0;          // frames played in all runs
     long endFrames = 0;       // the sum of the frames each move sequence ended on
-    long crashed = 0;         // runs that did not end normally (a fault to look into)
+    long crashed = 0;         // runs that did not end normally, or moves left untried for want of
+                              // a process: a fault to look into
     double seconds = 0;
 };
 
