@@ -441,8 +441,18 @@ SearchResult search(const SearchOptions& options) {
     bool over = searcher < 0;
     bool baseSeen = false;
     bool baseEnded = false;
-    // After a win the search waits for the run without moves to end, to tell how the level ends untouched.
-    while (!over || (result.found && !baseEnded && !result.timedOut && Clock::now() <= deadline)) {
+    // After the first win the search goes on a little while for other wins with as many moves (a
+    // quarter of the time it took, at least a second, at most until that depth is done), so that the
+    // most forgiving of them can be told; and it waits for the run without moves to end, to tell how
+    // the level ends untouched.
+    Clock::time_point grace = deadline;
+    auto waiting = [&]() {
+        const auto now = Clock::now();
+        if (now > deadline) return false;
+        if (!over) return true;
+        return result.found && (!baseEnded || now < grace);
+    };
+    while (waiting()) {
         pollfd p{fds[0], POLLIN, 0};
         ::poll(&p, 1, 20);
         std::vector<Message> messages;
@@ -460,15 +470,31 @@ SearchResult search(const SearchOptions& options) {
                                      : m.node.end == End::LOST ? "lost"
                                                                : "none";
                 result.baseEnd = m.node.end == End::NONE ? -1 : m.node.endFrame;
-                if (m.node.end == End::WON) over = true;
-            } else if (m.kind == Kind::WIN && !result.found) {
-                result.found = true;
-                result.moves.assign(m.node.moves, m.node.moves + m.node.count);
-                over = true;
+                if (m.node.end == End::WON) {
+                    over = true;
+                    grace = Clock::now();
+                }
+            } else if (m.kind == Kind::WIN) {
+                std::vector<Move> moves(m.node.moves, m.node.moves + m.node.count);
+                if (!result.found) {
+                    result.found = true;
+                    result.moves = moves;
+                    over = true;
+                    const auto took = Clock::now() - start;
+                    const Clock::duration more =
+                        o.moreWins ? std::max<Clock::duration>(std::chrono::seconds(1), took / 4)
+                                   : Clock::duration(0);
+                    grace = std::min(deadline, Clock::now() + more);
+                }
+                if (moves.size() == result.moves.size() && result.wins.size() < 16)
+                    result.wins.push_back(moves);
             } else if (m.kind == Kind::DEPTH) {
                 result.depthCovered = m.depth;
+                // Every sequence of as many moves as the first win has been tried: no more to wait for.
+                if (result.found && m.depth >= static_cast<int>(result.moves.size())) grace = Clock::now();
             } else if (m.kind == Kind::DONE) {
                 over = true;
+                grace = Clock::now();
             }
         }
         if (!open) {
@@ -480,6 +506,7 @@ SearchResult search(const SearchOptions& options) {
             over = true;
         }
     }
+    if (!over) result.timedOut = true;
     if (searcher > 0) ::kill(-searcher, SIGKILL);
     int status = 0;
     while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
@@ -497,6 +524,119 @@ SearchResult search(const SearchOptions& options) {
     ::munmap(memory, sizeof(Shared));
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return result;
+}
+
+}  // namespace solver
+
+namespace solver {
+
+std::vector<MoveWindow> moveWindows(const Level& level, const std::vector<Move>& moves, long maxFrames,
+                                    int jobs, long reach) {
+    std::vector<MoveWindow> windows(moves.size());
+    jobs = std::max(1, jobs);
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const Move& m = moves[i];
+        const long length = moveEnd(m) - m.frame;
+        long low = std::max(m.frame - reach, i == 0 ? 1L : moveEnd(moves[i - 1]) + 1);
+        long high = m.frame + reach;
+        if (i + 1 < moves.size()) high = std::min(high, moves[i + 1].frame - length - 1);
+        if (high < low) continue;
+        // The solution's moves before this one, played up to each start frame in turn; there a copy
+        // makes this move and the ones after it, and tells by its exit whether it won.
+        int verdictPipe[2];
+        if (::pipe(verdictPipe) != 0) continue;
+        std::fflush(stdout);
+        const pid_t self = ::getpid();
+        const pid_t grader = ::fork();
+        if (grader < 0) {
+            ::close(verdictPipe[0]);
+            ::close(verdictPipe[1]);
+            continue;
+        }
+        if (grader == 0) {
+            dieWithParent(self);
+            ::close(verdictPipe[0]);
+            GameRun game(level);
+            game.addMoves(std::vector<Move>(moves.begin(), moves.begin() + static_cast<long>(i)));
+            std::vector<char> won(static_cast<size_t>(high - low + 1), 0);
+            std::unordered_map<pid_t, long> running;
+            auto reap = [&](int options) {
+                int status = 0;
+                const pid_t pid = ::waitpid(-1, &status, options);
+                if (pid <= 0) return false;
+                auto it = running.find(pid);
+                if (it != running.end()) {
+                    won[static_cast<size_t>(it->second - low)] =
+                        WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                    running.erase(it);
+                }
+                return true;
+            };
+            while (game.frame() < low && game.outcome().empty())
+                game.step();
+            for (long t = low; t <= high && game.outcome().empty(); ++t) {
+                while (static_cast<int>(running.size()) >= jobs && reap(0)) {
+                }
+                const pid_t parent = ::getpid();
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    dieWithParent(parent);
+                    std::vector<Move> rest(moves.begin() + static_cast<long>(i), moves.end());
+                    rest.front().frame = t;
+                    game.addMoves(rest);
+                    const long last = moveEnd(moves.back());
+                    while (game.frame() < std::max(last, t) + maxFrames && game.outcome().empty())
+                        game.step();
+                    ::_exit(game.outcome() == "won" ? 0 : 1);
+                }
+                if (pid > 0) running.emplace(pid, t);
+                game.step();
+            }
+            while (!running.empty() && reap(0)) {
+            }
+            // One byte a start frame, in order: 1 when it won.
+            size_t sent = 0;
+            while (sent < won.size()) {
+                const ssize_t n = ::write(verdictPipe[1], won.data() + sent, won.size() - sent);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) ::_exit(1);
+                sent += static_cast<size_t>(n);
+            }
+            ::_exit(0);
+        }
+        ::close(verdictPipe[1]);
+        std::string verdicts;
+        char chunk[512];
+        for (;;) {
+            const ssize_t n = ::read(verdictPipe[0], chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            verdicts.append(chunk, static_cast<size_t>(n));
+        }
+        ::close(verdictPipe[0]);
+        int status = 0;
+        while (::waitpid(grader, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            verdicts.size() != static_cast<size_t>(high - low + 1))
+            continue;
+        MoveWindow& w = windows[i];
+        for (char c : verdicts)
+            w.winning += c ? 1 : 0;
+        const long own = m.frame - low;
+        if (own < 0 || own >= static_cast<long>(verdicts.size()) || !verdicts[static_cast<size_t>(own)])
+            continue;
+        long a = own;
+        long b = own;
+        while (a > 0 && verdicts[static_cast<size_t>(a - 1)])
+            --a;
+        while (b + 1 < static_cast<long>(verdicts.size()) && verdicts[static_cast<size_t>(b + 1)])
+            ++b;
+        w.first = low + a;
+        w.last = low + b;
+        w.clipped = a == 0 || b + 1 == static_cast<long>(verdicts.size());
+    }
+    return windows;
 }
 
 }  // namespace solver

@@ -21,8 +21,18 @@ struct SearchOptions {
     int branchesPerRun = 2;  // unfinished copies one run may have made before it waits for one
     double maxSeconds = 60;
     bool verbose = false;  // every run's end, as it comes
+    bool moreWins = true;  // after the first win, look a little longer for others as short
 };
 
+// How much room the player has for each move of a solution: the frames the move may start on, the
+// other moves kept where they are, and the level still be won.
+struct MoveWindow {
+    long first = -1;       // the earliest and latest start of the unbroken run of winning frames around
+    long last = -1;        // the move's own frame (both -1 when the solution does not win as given)
+    long winning = 0;      // every winning start frame looked at, also outside that run
+    bool clipped = false;  // the run reaches the end of what was looked at (`reach` frames away, or
+                           // the move before or after)
+};
 struct SearchResult {
     bool playable = false;
     int rooms = 0;
@@ -31,17 +41,24 @@ struct SearchResult {
     long baseEnd = -1;
     bool found = false;
     bool timedOut = false;
-    std::vector<Move> moves;  // the solution, when found
-    int depthCovered = 0;     // every sequence of up to this many moves has been tried
-    long states = 0;          // move sequences played
-    long refused = 0;         // of them, ended at once because the game refused the last move
-    long frames = 0;          // frames played in all runs
-    long endFrames = 0;       // the sum of the frames each move sequence ended on
-    long crashed = 0;         // runs that did not end normally, or moves left untried for want of
-                              // a process: a fault to look into
+    std::vector<Move> moves;              // the solution, when found: the first win
+    std::vector<std::vector<Move>> wins;  // every win with as many moves seen before the search stopped
+    std::vector<MoveWindow> windows;      // the timing of `moves`, once worked out
+    int depthCovered = 0;                 // every sequence of up to this many moves has been tried
+    long states = 0;                      // move sequences played
+    long refused = 0;                     // of them, ended at once because the game refused the last move
+    long frames = 0;                      // frames played in all runs
+    long endFrames = 0;                   // the sum of the frames each move sequence ended on
+    long crashed = 0;                     // runs that did not end normally, or moves left untried for want of
+                                          // a process: a fault to look into
     double seconds = 0;
 };
 
 SearchResult search(const SearchOptions& options);
+
+// Looks up to `reach` frames either side of each move, `jobs` runs at once, each a copy of a run
+// played up to that frame.
+std::vector<MoveWindow> moveWindows(const Level& level, const std::vector<Move>& moves, long maxFrames,
+                                    int jobs, long reach = 120);
 
 }  // namespace solver

@@ -38,6 +38,7 @@ struct SolverOptions {
     std::string out;
     std::string verify;  // a replay to check instead of searching
     std::string resources;
+    size_t graded = 4;  // how many of the wins seen are timed, to choose the most forgiving
 };
 
 // Plays `text` through the game's own headless runner, as `quorridor --replay` does; true when the
@@ -87,6 +88,43 @@ long wonFrame(const solver::Level& level, const std::vector<solver::Move>& moves
     return -1;
 }
 
+// How forgiving a solution is: the fewest frames any one of its moves leaves (-1 when a move cannot
+// be timed), then the frames all of them leave together.
+std::pair<long, long> forgiveness(const std::vector<solver::MoveWindow>& windows) {
+    long tightest = LONG_MAX;
+    long total = 0;
+    for (const solver::MoveWindow& w : windows) {
+        const long frames = w.first < 0 ? -1 : w.last - w.first + 1;
+        tightest = std::min(tightest, frames);
+        total += std::max(0L, frames);
+    }
+    return {windows.empty() ? -1 : tightest, total};
+}
+
+void printWindows(const std::vector<solver::Move>& moves, const std::vector<solver::MoveWindow>& windows) {
+    for (size_t i = 0; i < moves.size() && i < windows.size(); ++i) {
+        const solver::MoveWindow& w = windows[i];
+        if (w.first < 0) {
+            std::printf("timing: move %zu (%s) could not be timed\n", i + 1,
+                        solver::replayLine(moves[i]).c_str());
+            continue;
+        }
+        const long frames = w.last - w.first + 1;
+        std::printf("timing: move %zu (%s) wins when started on frames %ld to %ld: %s%ld frames, %.2f s\n",
+                    i + 1, solver::replayLine(moves[i]).c_str(), w.first, w.last,
+                    w.clipped ? "at least " : "", frames, frames / 60.0);
+    }
+    const long tightest = forgiveness(windows).first;
+    if (tightest > 0) {
+        const char* grade = tightest < 10   ? "exacting"
+                            : tightest < 30 ? "tight"
+                            : tightest < 90 ? "fair"
+                                            : "easy";
+        std::printf("grade: %zu move%s; the tightest leaves %ld frames (%.2f s): %s\n", moves.size(),
+                    moves.size() == 1 ? "" : "s", tightest, tightest / 60.0, grade);
+    }
+}
+
 int solve(const SolverOptions& o) {
     const solver::SearchOptions& s = o.search;
     const int level = s.level.level;
@@ -103,6 +141,34 @@ int solve(const SolverOptions& o) {
         if (r.baseOutcome == "won") std::printf("warning: level %d is won with no move at all\n", level);
     }
     bool isFound = r.found || r.baseOutcome == "won";
+    if (isFound && r.found && o.graded > 0) {
+        // Of the wins seen with the fewest moves, the most forgiving: the one whose tightest move leaves
+        // the player the most frames.
+        std::vector<std::vector<solver::Move>> wins =
+            r.wins.empty() ? std::vector<std::vector<solver::Move>>{r.moves} : r.wins;
+        std::sort(wins.begin(), wins.end(), [](const auto& x, const auto& y) {
+            return solver::replayText(0, x) < solver::replayText(0, y);
+        });
+        wins.erase(std::unique(wins.begin(), wins.end(),
+                               [](const auto& x, const auto& y) {
+                                   return solver::replayText(0, x) == solver::replayText(0, y);
+                               }),
+                   wins.end());
+        if (wins.size() > o.graded) wins.resize(o.graded);
+        std::pair<long, long> best{-2, -2};
+        for (const auto& win : wins) {
+            std::vector<solver::MoveWindow> windows = solver::moveWindows(s.level, win, s.maxFrames, s.jobs);
+            const std::pair<long, long> score = forgiveness(windows);
+            if (score > best) {
+                best = score;
+                r.moves = win;
+                r.windows = windows;
+            }
+        }
+        if (wins.size() > 1)
+            std::printf("%zu solutions of %zu move%s seen; the most forgiving one follows\n", wins.size(),
+                        r.moves.size(), r.moves.size() == 1 ? "" : "s");
+    }
     if (isFound) {
         const std::string text = solver::replayText(level, r.moves);
         const long frame = wonFrame(s.level, r.moves, s.maxFrames);
@@ -113,6 +179,7 @@ int solve(const SolverOptions& o) {
         } else {
             std::printf("shortest solution found: %zu move%s, won at frame %ld\n%s", r.moves.size(),
                         r.moves.size() == 1 ? "" : "s", frame, text.c_str());
+            if (!r.windows.empty()) printWindows(r.moves, r.windows);
             if (!o.out.empty() && !engine::FileUtils::writeFileAtomically(o.out, text)) {
                 std::fprintf(stderr, "level_solver: cannot write %s\n", o.out.c_str());
                 return 1;
@@ -144,7 +211,7 @@ int solve(const SolverOptions& o) {
 const char* kUsage =
     "usage: level_solver --level N [--level-map FILE] [--out FILE] [--max-seconds S]\n"
     "                    [--depth D] [--step F] [--window F] [--max-frames F] [--jobs N]\n"
-    "                    [--seed N] [--resources DIR] [--verify REPLAY] [--verbose]\n";
+    "                    [--grade N] [--seed N] [--resources DIR] [--verify REPLAY] [--verbose]\n";
 
 bool number(const char* text, double low, double high, double& value) {
     char* end = nullptr;
@@ -174,7 +241,7 @@ bool parse(int argc, char** argv, SolverOptions& o, std::string& error) {
         };
         static const Whole wholes[] = {{"--level", 1, 100000}, {"--depth", 1, 8},        {"--step", 1, 1e6},
                                        {"--window", 1, 1e7},   {"--max-frames", 1, 1e7}, {"--jobs", 1, 256},
-                                       {"--seed", 0, 4e9}};
+                                       {"--seed", 0, 4e9},     {"--grade", 0, 64}};
         const Whole* whole = nullptr;
         for (const Whole& w : wholes) {
             if (arg == w.name) whole = &w;
@@ -192,6 +259,7 @@ bool parse(int argc, char** argv, SolverOptions& o, std::string& error) {
             if (arg == "--max-frames") s.maxFrames = static_cast<long>(v);
             if (arg == "--jobs") s.jobs = static_cast<int>(v);
             if (arg == "--seed") s.level.seed = static_cast<uint64_t>(v);
+            if (arg == "--grade") o.graded = static_cast<size_t>(v);
         } else if (arg == "--level-map") {
             s.level.levelMap = value;
         } else if (arg == "--out") {
@@ -215,6 +283,7 @@ bool parse(int argc, char** argv, SolverOptions& o, std::string& error) {
         error = "--level N is needed";
         return false;
     }
+    s.moreWins = o.graded > 1;
     return true;
 }
 
