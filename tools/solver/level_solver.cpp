@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BoardWarnings.h"
 #include "engine/base/Application.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -91,6 +92,7 @@ struct Run {
     std::vector<uint64_t> hashes;
     int rooms = 0;
     std::vector<int> turningRooms;
+    std::vector<std::string> warnings;  // about the board as set up
     // For a move starting on a grid frame after this run's own moves: which pairs of rooms the game
     // would let change places when that move's finger is lifted, asked of the game in this run.
     std::map<long, std::vector<bool>> swappable;
@@ -137,7 +139,10 @@ public:
                     desktop::deliverTouch(e);
                 director->mainLoop(kFrameTime);
                 ++_frames;
-                if (readRooms && frame == 0) readRoomList(run);
+                if (readRooms && frame == 0) {
+                    readRoomList(run);
+                    run.warnings = boardWarnings();
+                }
                 const long dropOf = frame - desktop::SWAP_MOVE_FRAMES;
                 if (keepHashes && dropOf > last && dropOf % _o.step == 0)
                     run.swappable[dropOf] = swappablePairs(readRooms ? run.rooms : rooms);
@@ -219,6 +224,8 @@ public:
                     base.turningRooms.size(), base.outcome.c_str());
         if (base.endFrame >= 0) std::printf(" at frame %ld", base.endFrame);
         std::printf("\n");
+        for (const std::string& warning : base.warnings)
+            std::printf("warning: %s\n", warning.c_str());
         if (base.outcome == "won") {
             std::printf("warning: level %d is won with no move at all\n", _o.level);
             isFound = true;
