@@ -84,6 +84,7 @@ const std::vector<Board>& boards() {
         {"no_running_man", 12, 0, {"the level has no running man: it can never be won"}},
         {"no_key", 13, 0, {"the level has no key: it can never be won"}},
         {"two_keys", 14, 0, {"the level has 2 keys: reaching any one of them wins"}},
+        {"key_a_long_turning_room_can_reach", 15, 0, {}},
         // The shipped levels the solver is proven on.
         {"level_1", 0, 1, {}},
         {"level_38", 0, 38, {}},
