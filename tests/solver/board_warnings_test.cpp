@@ -42,7 +42,8 @@ const std::vector<Board>& boards() {
          0,
          {"the key at column 6, row 21 lies right under the floor hole of room 1 (3x3 at column 5, row 22) "
           "at "
-          "column 6, row 22: a man dropping through lands on the key"}},
+          "column 6, row 22: a man walking onto the hole steps over it; only one already falling drops onto "
+          "the key"}},
         {"key_nothing_leads_to",
          3,
          0,

@@ -134,8 +134,9 @@ void keyWarnings(const Cell& key, std::vector<std::string>& out) {
     const Cell above{key.column, key.row + 1};
     const int over = roomIndexAt(above);
     if (layoutAt(over, above) == CELL_TYPE::HOLE) {
-        out.push_back(where + " lies right under the floor hole of " + roomText(over) + " at " + at(above) +
-                      ": a man dropping through lands on the key");
+        out.push_back(
+            where + " lies right under the floor hole of " + roomText(over) + " at " + at(above) +
+            ": a man walking onto the hole steps over it; only one already falling drops onto the key");
     }
     if (!anyRoomCanReach(key)) {
         out.push_back(where +
