@@ -1,0 +1,502 @@
+#include "Search.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <semaphore.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+namespace solver {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kMostMoves = 8;
+// A turn settles after its finger is lifted; whether it took is read this many frames later.
+constexpr long kTurnSettleFrames = 40;
+
+// What every process of a search shares.
+struct Shared {
+    sem_t playing;  // one token a process that plays
+    std::atomic<long> states;
+    std::atomic<long> refused;
+    std::atomic<long> frames;
+    std::atomic<long> endFrames;
+    std::atomic<long> crashed;
+};
+
+enum class End : int { WON, LOST, NONE, LOOPS, REFUSED };
+
+// A run, as the processes tell each other about it: its moves and how it ended.
+struct Node {
+    int count = 0;
+    Move moves[kMostMoves];
+    End end = End::NONE;
+    long endFrame = -1;
+};
+
+enum class Kind : int { ROOMS, BASE, WIN, RUN, DEPTH, DONE };
+
+struct Message {
+    Kind kind = Kind::RUN;
+    Node node;
+    int rooms = 0;    // ROOMS
+    int turning[16];  // ROOMS: the turning rooms, -1 after the last
+    int depth = 0;    // DEPTH
+};
+static_assert(sizeof(Message) < PIPE_BUF, "a message is written in one piece");
+
+const char* endName(End end) {
+    switch (end) {
+        case End::WON:
+            return "won";
+        case End::LOST:
+            return "lost";
+        case End::LOOPS:
+            return "none (loops)";
+        case End::REFUSED:
+            return "refused";
+        case End::NONE:
+            break;
+    }
+    return "none";
+}
+
+void writeMessage(int fd, const Message& m) {
+    const char* p = reinterpret_cast<const char*>(&m);
+    size_t left = sizeof m;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+// Reads whole messages while there are any; false at the end of the pipe.
+bool readMessages(int fd, std::vector<Message>& out) {
+    Message m;
+    for (;;) {
+        ssize_t n = ::read(fd, &m, sizeof m);
+        if (n == static_cast<ssize_t>(sizeof m)) {
+            out.push_back(m);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        if (n < 0 && errno == EINTR) continue;
+        return n != 0;
+    }
+}
+
+// A copy dies with the process it was copied from, so that no run outlives a search that was stopped
+// (Ctrl-C stops the solver, not the runs in their own process group).
+void dieWithParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+}
+
+void take(Shared* s) {
+    while (::sem_wait(&s->playing) != 0 && errno == EINTR) {
+    }
+}
+void give(Shared* s) {
+    ::sem_post(&s->playing);
+}
+
+// Whether the run has fallen into a loop: the state of `frame` was had `period` frames before, and
+// the two whole periods before it match frame by frame. A lone repeat is not enough: the hash leaves
+// out the level's start delay and other timers, so a still board can read the same for a while and
+// then change. Periods under a second are not taken.
+bool loops(const std::vector<uint64_t>& all, std::unordered_map<uint64_t, long>& seen) {
+    const long frame = static_cast<long>(all.size()) - 1;
+    const uint64_t hash = all.back();
+    auto it = seen.find(hash);
+    if (it == seen.end()) {
+        seen.emplace(hash, frame);
+        return false;
+    }
+    const long period = frame - it->second;
+    it->second = frame;
+    if (period < 60 || frame - 2 * period < 0) return false;
+    for (long k = 0; k < period; ++k) {
+        if (all[static_cast<size_t>(frame - k)] != all[static_cast<size_t>(frame - k - period)]) return false;
+    }
+    return true;
+}
+
+// The moves a player could make on this level: every pair of rooms that may one day swap, every
+// turning room a quarter each way and half round.
+std::vector<Move> moveKinds(const GameRun& game) {
+    std::vector<Move> kinds;
+    const int rooms = game.rooms();
+    for (int a = 0; a < rooms; ++a) {
+        for (int b = a + 1; b < rooms; ++b) {
+            if (!game.fixedForGood(a) && !game.fixedForGood(b) && game.sameSize(a, b))
+                kinds.push_back({0, true, a, b});
+        }
+    }
+    for (int room : game.turningRooms()) {
+        for (int degrees : {90, -90, 180})
+            kinds.push_back({0, false, room, degrees});
+    }
+    return kinds;
+}
+
+class Searcher {
+public:
+    Searcher(const SearchOptions& o, Shared* shared, int toRoot) : _o(o), _s(shared), _toRoot(toRoot) {}
+
+    // The searcher's own process: the level launched once and never played, every run a copy of it.
+    [[noreturn]] void main() {
+        GameRun game(_o.level);
+        if (!game.ok()) ::_exit(3);
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) ::_exit(4);
+        _fromRuns = pipeFds[0];
+        _toSearcher = pipeFds[1];
+        ::fcntl(_fromRuns, F_SETFL, O_NONBLOCK);
+        std::vector<Node> level{Node{}};
+        for (int depth = 0; depth < _o.depth && !level.empty(); ++depth) {
+            std::vector<Node> next;
+            size_t started = 0;
+            int running = 0;
+            while (started < level.size() || running > 0) {
+                while (started < level.size() && running < jobs()) {
+                    std::fflush(stdout);
+                    const pid_t self = ::getpid();
+                    const pid_t pid = ::fork();
+                    if (pid == 0) {
+                        dieWithParent(self);
+                        ::close(_fromRuns);
+                        runLine(game, level[started]);
+                    }
+                    if (pid > 0) {
+                        ++running;
+                        ++started;
+                    } else if (running == 0) {
+                        // Not even one run can start: the search cannot go on.
+                        _s->crashed.fetch_add(1);
+                        ::_exit(5);
+                    } else {
+                        break;  // no process to spare now: wait for a run to end
+                    }
+                }
+                collect(next, depth + 1 < _o.depth);
+                int status = 0;
+                while (::waitpid(-1, &status, WNOHANG) > 0) {
+                    --running;
+                    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _s->crashed.fetch_add(1);
+                }
+            }
+            collect(next, depth + 1 < _o.depth);
+            Message done;
+            done.kind = Kind::DEPTH;
+            done.depth = depth + 1;
+            writeMessage(_toRoot, done);
+            level.swap(next);
+        }
+        Message done;
+        done.kind = Kind::DONE;
+        writeMessage(_toRoot, done);
+        ::_exit(0);
+    }
+
+private:
+    int jobs() const { return std::max(1, _o.jobs); }
+
+    void collect(std::vector<Node>& next, bool keep) {
+        pollfd p{_fromRuns, POLLIN, 0};
+        ::poll(&p, 1, 5);
+        std::vector<Message> messages;
+        readMessages(_fromRuns, messages);
+        for (const Message& m : messages) {
+            if (keep && m.node.end != End::REFUSED && m.node.end != End::WON) next.push_back(m.node);
+        }
+    }
+
+    // A run of the level with a node's moves, which branches: on every frame where a move could be made
+    // (it has just become possible, or it has stayed possible for `step` frames since it was last
+    // tried), a copy of the process makes it and plays on. The copies are the runs of the next depth.
+    [[noreturn]] void runLine(GameRun& game, const Node& node) {
+        take(_s);
+        std::vector<Move> moves(node.moves, node.moves + node.count);
+        game.addMoves(moves);
+        const bool base = node.count == 0;
+        const bool branches = node.count < _o.depth;
+        const long from = base ? 1 : moveEnd(moves.back()) + 1;
+        long until = from + _o.window;
+        if (!base) until = std::min(until, node.endFrame - 1);
+        std::vector<Move> kinds;
+        std::vector<char> wasPossible;
+        std::vector<long> lastTried;
+        int unfinished = 0;
+        // As a branch: the move it made, and what to read to tell whether the game took it.
+        bool isBranch = false;
+        long checkAt = -1;
+        RoomPlace before[2];
+        std::vector<uint64_t> since;  // hashes after the last move, to see a loop
+        std::unordered_map<uint64_t, long> seen;
+        for (;;) {
+            const long f = game.frame();
+            if (!isBranch && f == 1) {
+                kinds = moveKinds(game);
+                wasPossible.assign(kinds.size(), 0);
+                lastTried.assign(kinds.size(), LONG_MIN / 2);
+                if (base) reportBase(game);
+            }
+            if (!isBranch && branches && f >= from && f <= until) {
+                for (size_t k = 0; k < kinds.size() && !isBranch; ++k) {
+                    Move m = kinds[k];
+                    const bool now = m.swap ? game.canSwap(m.a, m.b) : game.canTurn(m.a);
+                    const bool tryNow = now && (!wasPossible[k] || f - lastTried[k] >= _o.step);
+                    wasPossible[k] = now;
+                    if (!tryNow) continue;
+                    lastTried[k] = f;
+                    while (unfinished >= std::max(1, _o.branchesPerRun))
+                        unfinished -= waitForBranch();
+                    std::fflush(stdout);
+                    const pid_t self = ::getpid();
+                    pid_t pid = ::fork();
+                    while (pid < 0 && unfinished > 0) {
+                        // No process to spare: wait for a branch to end and try again.
+                        unfinished -= waitForBranch();
+                        pid = ::fork();
+                    }
+                    if (pid < 0) {
+                        _s->crashed.fetch_add(1);  // a move that could not be tried
+                        continue;
+                    }
+                    if (pid > 0) {
+                        ++unfinished;
+                        continue;
+                    }
+                    // The copy: it makes the move and plays on as a run of its own.
+                    dieWithParent(self);
+                    take(_s);
+                    isBranch = true;
+                    unfinished = 0;
+                    since.clear();
+                    seen.clear();
+                    m.frame = f;
+                    moves.push_back(m);
+                    game.addMoves({m});
+                    before[0] = game.place(m.a);
+                    before[1] = m.swap ? game.place(m.b) : RoomPlace{};
+                    checkAt = moveEnd(m) + (m.swap ? 0 : kTurnSettleFrames);
+                }
+            }
+            // A run that branches stops once its last branch is made: what follows is its parent's
+            // run again, already told.
+            if (!isBranch && !base && f > until) finishLine(unfinished);
+            game.step();
+            _s->frames.fetch_add(1, std::memory_order_relaxed);
+            const std::string outcome = game.outcome();
+            End end = End::NONE;
+            bool ended = false;
+            if (outcome == "won" || outcome == "lost") {
+                end = outcome == "won" ? End::WON : End::LOST;
+                ended = true;
+            } else if (isBranch && f == checkAt && !tookEffect(game, moves.back(), before)) {
+                end = End::REFUSED;
+                ended = true;
+            } else if (game.frame() >= _o.maxFrames) {
+                ended = true;
+            } else if (isBranch || base) {
+                if (!isBranch || f > moveEnd(moves.back())) {
+                    since.push_back(game.hash());
+                    if (loops(since, seen)) {
+                        end = End::LOOPS;
+                        ended = true;
+                    }
+                }
+            }
+            if (!ended) continue;
+            if (isBranch) finishBranch(moves, end, f);
+            if (base) reportBaseEnd(end, f);
+            finishLine(unfinished);
+        }
+    }
+
+    static bool tookEffect(const GameRun& game, const Move& m, const RoomPlace before[2]) {
+        if (m.swap) return !(game.place(m.a) == before[0]) && !(game.place(m.b) == before[1]);
+        return !(game.place(m.a) == before[0]);
+    }
+
+    // Waits for one branch to end; the process plays nothing meanwhile. The number of branches reaped.
+    int waitForBranch() {
+        give(_s);
+        int status = 0;
+        pid_t pid = -1;
+        while ((pid = ::waitpid(-1, &status, 0)) < 0 && errno == EINTR) {
+        }
+        take(_s);
+        if (pid < 0) return 1;  // no child left: nothing to wait for
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            // A branch that died without ending its run never handed its token back.
+            _s->crashed.fetch_add(1);
+            give(_s);
+        }
+        return 1;
+    }
+
+    [[noreturn]] void finishLine(int unfinished) {
+        while (unfinished > 0)
+            unfinished -= waitForBranch();
+        std::fflush(stdout);
+        give(_s);
+        ::_exit(0);
+    }
+
+    [[noreturn]] void finishBranch(const std::vector<Move>& moves, End end, long frame) {
+        _s->states.fetch_add(1);
+        _s->endFrames.fetch_add(frame + 1);
+        if (end == End::REFUSED) _s->refused.fetch_add(1);
+        Message m;
+        m.kind = end == End::WON ? Kind::WIN : Kind::RUN;
+        m.node.count = static_cast<int>(moves.size());
+        std::copy(moves.begin(), moves.end(), m.node.moves);
+        m.node.end = end;
+        m.node.endFrame = frame;
+        if (_o.verbose && end != End::REFUSED) {
+            std::string text;
+            for (const Move& move : moves)
+                text += (text.empty() ? "" : ", ") + replayLine(move);
+            std::printf("run %s: %s at frame %ld\n", text.c_str(), endName(end), frame);
+        }
+        if (end == End::WON) writeMessage(_toRoot, m);
+        writeMessage(_toSearcher, m);
+        std::fflush(stdout);
+        give(_s);
+        ::_exit(0);
+    }
+
+    void reportBase(const GameRun& game) {
+        _base.kind = Kind::ROOMS;
+        _base.rooms = game.rooms();
+        const std::vector<int> turning = game.turningRooms();
+        std::fill(std::begin(_base.turning), std::end(_base.turning), -1);
+        for (size_t i = 0; i < turning.size() && i + 1 < 16; ++i)
+            _base.turning[i] = turning[i];
+        writeMessage(_toRoot, _base);
+    }
+
+    void reportBaseEnd(End end, long frame) {
+        _s->states.fetch_add(1);
+        _base.kind = Kind::BASE;
+        _base.node.end = end;
+        _base.node.endFrame = frame;
+        writeMessage(_toRoot, _base);
+    }
+
+    SearchOptions _o;
+    Shared* _s;
+    int _toRoot;
+    int _fromRuns = -1;
+    int _toSearcher = -1;
+    Message _base;
+};
+
+}  // namespace
+
+SearchResult search(const SearchOptions& options) {
+    SearchResult result;
+    const auto start = Clock::now();
+    SearchOptions o = options;
+    o.depth = std::clamp(o.depth, 1, kMostMoves);
+    if (o.jobs <= 0) o.jobs = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+    void* memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return result;
+    auto* shared = new (memory) Shared();
+    ::sem_init(&shared->playing, 1, static_cast<unsigned>(o.jobs));
+    int fds[2];
+    if (::pipe(fds) != 0) return result;
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    // Every run is a descendant; when the search ends they are stopped and reaped here.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    std::fflush(stdout);
+    const pid_t root = ::getpid();
+    const pid_t searcher = ::fork();
+    if (searcher == 0) {
+        dieWithParent(root);
+        ::setpgid(0, 0);
+        ::close(fds[0]);
+        Searcher(o, shared, fds[1]).main();
+    }
+    ::close(fds[1]);
+    if (searcher > 0) ::setpgid(searcher, searcher);
+    const auto deadline = start + std::chrono::milliseconds(static_cast<long>(o.maxSeconds * 1000));
+    bool over = searcher < 0;
+    bool baseSeen = false;
+    bool baseEnded = false;
+    // After a win the search waits for the run without moves to end, to tell how the level ends untouched.
+    while (!over || (result.found && !baseEnded && !result.timedOut && Clock::now() <= deadline)) {
+        pollfd p{fds[0], POLLIN, 0};
+        ::poll(&p, 1, 20);
+        std::vector<Message> messages;
+        const bool open = readMessages(fds[0], messages);
+        for (const Message& m : messages) {
+            if (m.kind == Kind::ROOMS) {
+                baseSeen = true;
+                result.rooms = m.rooms;
+                for (int t : m.turning) {
+                    if (t >= 0) result.turningRooms.push_back(t);
+                }
+            } else if (m.kind == Kind::BASE) {
+                baseEnded = true;
+                result.baseOutcome = m.node.end == End::WON    ? "won"
+                                     : m.node.end == End::LOST ? "lost"
+                                                               : "none";
+                result.baseEnd = m.node.end == End::NONE ? -1 : m.node.endFrame;
+                if (m.node.end == End::WON) over = true;
+            } else if (m.kind == Kind::WIN && !result.found) {
+                result.found = true;
+                result.moves.assign(m.node.moves, m.node.moves + m.node.count);
+                over = true;
+            } else if (m.kind == Kind::DEPTH) {
+                result.depthCovered = m.depth;
+            } else if (m.kind == Kind::DONE) {
+                over = true;
+            }
+        }
+        if (!open) {
+            over = true;
+            baseEnded = true;
+        }
+        if (!over && Clock::now() > deadline) {
+            result.timedOut = true;
+            over = true;
+        }
+    }
+    if (searcher > 0) ::kill(-searcher, SIGKILL);
+    int status = 0;
+    while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ::close(fds[0]);
+    result.playable = baseSeen;
+    result.states = shared->states.load();
+    result.refused = shared->refused.load();
+    result.frames = shared->frames.load();
+    result.endFrames = shared->endFrames.load();
+    result.crashed = shared->crashed.load();
+    ::sem_destroy(&shared->playing);
+    shared->~Shared();
+    ::munmap(memory, sizeof(Shared));
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return result;
+}
+
+}  // namespace solver
