@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardWarnings.h"
 #include "GameRun.h"
 #include "Search.h"
 #include "engine/base/Application.h"
@@ -125,6 +126,14 @@ void printWindows(const std::vector<solver::Move>& moves, const std::vector<solv
     }
 }
 
+// What a designer should know about the board as it is set up: read after the level's first frame.
+std::vector<std::string> boardWarningsOf(const solver::Level& level) {
+    solver::GameRun game(level);
+    if (!game.ok()) return {};
+    game.step();
+    return boardWarnings();
+}
+
 int solve(const SolverOptions& o) {
     const solver::SearchOptions& s = o.search;
     const int level = s.level.level;
@@ -138,6 +147,8 @@ int solve(const SolverOptions& o) {
                     r.turningRooms.size(), r.baseOutcome.c_str());
         if (r.baseEnd >= 0) std::printf(" at frame %ld", r.baseEnd);
         std::printf("\n");
+        for (const std::string& warning : boardWarningsOf(s.level))
+            std::printf("warning: %s\n", warning.c_str());
         if (r.baseOutcome == "won") std::printf("warning: level %d is won with no move at all\n", level);
     }
     bool isFound = r.found || r.baseOutcome == "won";
