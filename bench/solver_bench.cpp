@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
             solver::SearchOptions o;
             o.level = level;
             o.jobs = jobs;
-            o.maxSeconds = jobs == 1 ? 60 : 30;
+            o.maxSeconds = jobs == 1 ? 120 : 60;
             const solver::SearchResult r = solver::search(o);
             const double statesPerSecond = r.seconds > 0 ? r.states / r.seconds : 0;
             // Each state played again from the first frame: a launch, then the frames of its prefix
