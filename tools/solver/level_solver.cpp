@@ -40,6 +40,7 @@ struct SolverOptions {
     std::string verify;  // a replay to check instead of searching
     std::string resources;
     size_t graded = 4;  // how many of the wins seen are timed, to choose the most forgiving
+    int seeds = 20;     // the solution is played with random seeds 1 to this
 };
 
 // Plays `text` through the game's own headless runner, as `quorridor --replay` does; true when the
@@ -126,6 +127,26 @@ void printWindows(const std::vector<solver::Move>& moves, const std::vector<solv
     }
 }
 
+// Whether the solution holds when the game's random draws differ: a player's game is seeded from the
+// clock, and monsters choose their way with those draws.
+void printSeeds(const solver::SearchOptions& s, const std::vector<solver::Move>& moves, int seeds) {
+    int won = 0;
+    std::string lost;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        solver::Level level = s.level;
+        level.seed = static_cast<uint64_t>(seed);
+        if (wonFrame(level, moves, s.maxFrames) >= 0) {
+            ++won;
+        } else if (lost.size() < 60) {
+            lost += (lost.empty() ? "" : ", ") + std::to_string(seed);
+        }
+    }
+    std::printf("seeds: the solution wins with %d of %d random seeds (1 to %d)%s%s\n", won, seeds, seeds,
+                lost.empty() ? "" : "; not with ", lost.c_str());
+    if (won < seeds)
+        std::printf("warning: the solution depends on the random draws; a player may need other timing\n");
+}
+
 // What a designer should know about the board as it is set up: read after the level's first frame.
 std::vector<std::string> boardWarningsOf(const solver::Level& level) {
     solver::GameRun game(level);
@@ -191,6 +212,7 @@ int solve(const SolverOptions& o) {
             std::printf("shortest solution found: %zu move%s, won at frame %ld\n%s", r.moves.size(),
                         r.moves.size() == 1 ? "" : "s", frame, text.c_str());
             if (!r.windows.empty()) printWindows(r.moves, r.windows);
+            if (o.seeds > 0) printSeeds(s, r.moves, o.seeds);
             if (!o.out.empty() && !engine::FileUtils::writeFileAtomically(o.out, text)) {
                 std::fprintf(stderr, "level_solver: cannot write %s\n", o.out.c_str());
                 return 1;
@@ -222,7 +244,8 @@ int solve(const SolverOptions& o) {
 const char* kUsage =
     "usage: level_solver --level N [--level-map FILE] [--out FILE] [--max-seconds S]\n"
     "                    [--depth D] [--step F] [--window F] [--max-frames F] [--jobs N]\n"
-    "                    [--grade N] [--seed N] [--resources DIR] [--verify REPLAY] [--verbose]\n";
+    "                    [--grade N] [--seeds N] [--seed N] [--resources DIR] [--verify REPLAY] "
+    "[--verbose]\n";
 
 bool number(const char* text, double low, double high, double& value) {
     char* end = nullptr;
@@ -271,6 +294,7 @@ bool parse(int argc, char** argv, SolverOptions& o, std::string& error) {
             if (arg == "--jobs") s.jobs = static_cast<int>(v);
             if (arg == "--seed") s.level.seed = static_cast<uint64_t>(v);
             if (arg == "--grade") o.graded = static_cast<size_t>(v);
+            if (arg == "--seeds") o.seeds = static_cast<int>(v);
         } else if (arg == "--level-map") {
             s.level.levelMap = value;
         } else if (arg == "--out") {
