@@ -85,6 +85,10 @@ TEST_F(SearchTest, AFoundSolutionWinsInAFreshRunAndTheLevelUntouchedEndsAsReport
         EXPECT_GT(r.baseEnd, 0);
         EXPECT_GT(r.states, 0);
         EXPECT_GT(r.frames, r.states);
+        // Some swaps were possible when the finger went down and not when it was lifted (the running
+        // man walked into a room meanwhile): those runs end at the drop, counted as refused.
+        EXPECT_GT(r.refused, 0);
+        EXPECT_LT(r.refused, r.states);
     }
 }
 

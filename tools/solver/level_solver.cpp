@@ -273,9 +273,10 @@ bool parse(int argc, char** argv, SolverOptions& o, std::string& error) {
             double low;
             double high;
         };
-        static const Whole wholes[] = {{"--level", 1, 100000}, {"--depth", 1, 8},        {"--step", 1, 1e6},
-                                       {"--window", 1, 1e7},   {"--max-frames", 1, 1e7}, {"--jobs", 1, 256},
-                                       {"--seed", 0, 4e9},     {"--grade", 0, 64}};
+        static const Whole wholes[] = {
+            {"--level", 1, 100000}, {"--depth", 1, 8},        {"--step", 1, 1e6},
+            {"--window", 1, 1e7},   {"--max-frames", 1, 1e7}, {"--jobs", 1, 256},
+            {"--seed", 0, 4e9},     {"--grade", 0, 64},       {"--seeds", 0, 1000}};
         const Whole* whole = nullptr;
         for (const Whole& w : wholes) {
             if (arg == w.name) whole = &w;
