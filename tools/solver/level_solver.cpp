@@ -172,8 +172,14 @@ int solve(const SolverOptions& o) {
             std::printf("warning: %s\n", warning.c_str());
         if (r.baseOutcome == "won") std::printf("warning: level %d is won with no move at all\n", level);
     }
-    bool isFound = r.found || r.baseOutcome == "won";
-    if (isFound && r.found && o.graded > 0) {
+    // A level won with no move needs none: whatever wins the search saw meanwhile are longer.
+    const bool untouchedWins = r.baseOutcome == "won";
+    if (untouchedWins) {
+        r.moves.clear();
+        r.wins.clear();
+    }
+    bool isFound = r.found || untouchedWins;
+    if (isFound && !untouchedWins && o.graded > 0) {
         // Of the wins seen with the fewest moves, the most forgiving: the one whose tightest move leaves
         // the player the most frames.
         std::vector<std::vector<solver::Move>> wins =
