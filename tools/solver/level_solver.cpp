@@ -350,6 +350,12 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     SolverOptions o;
     std::string error;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::printf("%sSee tools/solver/README.md.\n", kUsage);
+            return 0;
+        }
+    }
     if (!parse(argc, argv, o, error)) {
         std::fprintf(stderr, "level_solver: %s\n%s", error.c_str(), kUsage);
         return 2;
