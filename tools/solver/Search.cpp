@@ -325,7 +325,7 @@ private:
             }
             if (!ended) continue;
             if (isBranch) finishBranch(moves, end, f);
-            if (base) reportBaseEnd(end, f);
+            if (base) reportBaseEnd(game, end, f);
             finishLine(unfinished);
         }
     }
@@ -384,6 +384,7 @@ private:
     }
 
     void reportBase(const GameRun& game) {
+        _roomsTold = true;
         _base.kind = Kind::ROOMS;
         _base.rooms = game.rooms();
         const std::vector<int> turning = game.turningRooms();
@@ -393,7 +394,10 @@ private:
         writeMessage(_toRoot, _base);
     }
 
-    void reportBaseEnd(End end, long frame) {
+    // A level that ends on its first frame (the running man starting on the key) has its rooms told
+    // here.
+    void reportBaseEnd(const GameRun& game, End end, long frame) {
+        if (!_roomsTold) reportBase(game);
         _s->states.fetch_add(1);
         _base.kind = Kind::BASE;
         _base.node.end = end;
@@ -407,6 +411,7 @@ private:
     int _fromRuns = -1;
     int _toSearcher = -1;
     Message _base;
+    bool _roomsTold = false;
 };
 
 }  // namespace
