@@ -92,18 +92,21 @@ TEST_F(SearchTest, AFoundSolutionWinsInAFreshRunAndTheLevelUntouchedEndsAsReport
     }
 }
 
-TEST_F(SearchTest, OneRunAtATimeFindsTheSameSolutionEveryTime) {
+TEST_F(SearchTest, OneRunAtATimeFindsTheSameWinsEveryTime) {
     solver::SearchOptions o;
     o.level.level = 38;
     o.jobs = 1;
-    o.moreWins = false;
+    o.wins = 3;
+    o.maxSeconds = 300;
     const solver::SearchResult first = solver::search(o);
     const solver::SearchResult second = solver::search(o);
     ASSERT_TRUE(first.found);
     ASSERT_TRUE(second.found);
-    EXPECT_EQ(solver::replayText(38, first.moves), solver::replayText(38, second.moves));
-    EXPECT_EQ(first.states, second.states);
-    EXPECT_EQ(first.frames, second.frames);
+    ASSERT_EQ(first.wins.size(), 3u);
+    ASSERT_EQ(second.wins.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(solver::replayText(38, first.wins[i]), solver::replayText(38, second.wins[i])) << i;
+    EXPECT_EQ(solver::replayText(38, first.moves), solver::replayText(38, first.wins[0]));
 }
 
 TEST_F(SearchTest, ASearchWithoutTheTimeToFinishSaysSo) {

@@ -265,7 +265,10 @@ private:
                     wasPossible[k] = now;
                     if (!tryNow) continue;
                     lastTried[k] = f;
-                    while (unfinished >= std::max(1, _o.branchesPerRun))
+                    // One run at a time: each copy plays to its end before the next is made, so that the
+                    // runs, and so the wins, come in one order every time.
+                    const int most = jobs() == 1 ? 1 : std::max(1, _o.branchesPerRun);
+                    while (unfinished >= most)
                         unfinished -= waitForBranch();
                     std::fflush(stdout);
                     const pid_t self = ::getpid();
@@ -446,9 +449,9 @@ SearchResult search(const SearchOptions& options) {
     bool over = searcher < 0;
     bool baseSeen = false;
     bool baseEnded = false;
-    // After the first win the search goes on a little while for other wins with as many moves (a
-    // quarter of the time it took, at least a second, at most until that depth is done), so that the
-    // most forgiving of them can be told; and it waits for the run without moves to end, to tell how
+    // After the first win the search goes on for other wins with as many moves, until it has `wins` of
+    // them, that depth is done, or as long again as it took (at least 2 s), so that the most forgiving
+    // of them can be told; and it waits for the run without moves to end, to tell how
     // the level ends untouched.
     Clock::time_point grace = deadline;
     auto waiting = [&]() {
@@ -486,13 +489,14 @@ SearchResult search(const SearchOptions& options) {
                     result.moves = moves;
                     over = true;
                     const auto took = Clock::now() - start;
-                    const Clock::duration more =
-                        o.moreWins ? std::max<Clock::duration>(std::chrono::seconds(1), took / 4)
-                                   : Clock::duration(0);
-                    grace = std::min(deadline, Clock::now() + more);
+                    result.firstWinSeconds = std::chrono::duration<double>(took).count();
+                    result.firstWinStates = shared->states.load();
+                    grace = std::min(deadline,
+                                     Clock::now() + std::max<Clock::duration>(std::chrono::seconds(2), took));
                 }
-                if (moves.size() == result.moves.size() && result.wins.size() < 16)
+                if (moves.size() == result.moves.size() && result.wins.size() < static_cast<size_t>(o.wins))
                     result.wins.push_back(moves);
+                if (result.wins.size() >= static_cast<size_t>(o.wins)) grace = Clock::now();
             } else if (m.kind == Kind::DEPTH) {
                 result.depthCovered = m.depth;
                 // Every sequence of as many moves as the first win has been tried: no more to wait for.

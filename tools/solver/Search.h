@@ -21,7 +21,7 @@ struct SearchOptions {
     int branchesPerRun = 2;  // unfinished copies one run may have made before it waits for one
     double maxSeconds = 60;
     bool verbose = false;  // every run's end, as it comes
-    bool moreWins = true;  // after the first win, look a little longer for others as short
+    int wins = 4;          // wins with as few moves to gather before the search stops (1: the first)
 };
 
 // How much room the player has for each move of a solution: the frames the move may start on, the
@@ -42,7 +42,7 @@ struct SearchResult {
     bool found = false;
     bool timedOut = false;
     std::vector<Move> moves;              // the solution, when found: the first win
-    std::vector<std::vector<Move>> wins;  // every win with as many moves seen before the search stopped
+    std::vector<std::vector<Move>> wins;  // the wins with as many moves seen before the search stopped
     std::vector<MoveWindow> windows;      // the timing of `moves`, once worked out
     int depthCovered = 0;                 // every sequence of up to this many moves has been tried
     long states = 0;                      // move sequences played
@@ -52,6 +52,8 @@ struct SearchResult {
     long crashed = 0;                     // runs that did not end normally, or moves left untried for want of
                                           // a process: a fault to look into
     double seconds = 0;
+    double firstWinSeconds = 0;  // when the first win came, and after how many move sequences
+    long firstWinStates = 0;
 };
 
 SearchResult search(const SearchOptions& options);

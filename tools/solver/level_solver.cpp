@@ -234,10 +234,13 @@ int solve(const SolverOptions& o) {
             "within %ld frames of the last)\n",
             s.depth, s.depth == 1 ? "" : "s", s.step, s.window);
     }
+    if (r.found)
+        std::printf("first win after %.2f s and %ld states; %zu win%s with as many moves gathered\n",
+                    r.firstWinSeconds, r.firstWinStates, r.wins.size(), r.wins.size() == 1 ? "" : "s");
     std::printf("%ld moves the game refused, each stopped at its drop\n", r.refused);
-    std::printf("speed: %.0f states a second, %.0f frames a second, %d runs at once\n",
+    std::printf("speed: %.0f states a second, %.0f frames a second, %d run%s at once\n",
                 r.seconds > 0 ? r.states / r.seconds : 0.0, r.seconds > 0 ? r.frames / r.seconds : 0.0,
-                s.jobs);
+                s.jobs, s.jobs == 1 ? "" : "s");
     if (r.crashed > 0) {
         std::fprintf(stderr, "level_solver: %ld runs did not end normally\n", r.crashed);
     }
@@ -325,7 +328,7 @@ bool parse(int argc, char** argv, SolverOptions& o, std::string& error) {
         error = "--level N is needed";
         return false;
     }
-    s.moreWins = o.graded > 1;
+    s.wins = std::max(1, static_cast<int>(o.graded));
     return true;
 }
 
@@ -398,6 +401,22 @@ int main(int argc, char** argv) {
             code = 1;
         } else {
             const bool won = verifyReplay(o.search.level, text, replay.lastFrame() + o.search.maxFrames);
+            // A replay made of room verbs only is timed and graded as a found solution is.
+            std::vector<solver::Move> moves;
+            bool verbsOnly = true;
+            for (const desktop::ReplayStep& step : replay.steps()) {
+                const bool verb = (step.verb == "swap" || step.verb == "turn") && step.arguments.size() == 2;
+                verbsOnly = verbsOnly && verb;
+                if (verb)
+                    moves.push_back({step.frame, step.verb == "swap", static_cast<int>(step.arguments[0]),
+                                     static_cast<int>(step.arguments[1])});
+            }
+            if (won && verbsOnly && !moves.empty()) {
+                if (o.graded > 0)
+                    printWindows(
+                        moves, solver::moveWindows(o.search.level, moves, o.search.maxFrames, o.search.jobs));
+                if (o.seeds > 0) printSeeds(o.search, moves, o.seeds);
+            }
             std::printf("{\"level\":%d,\"verified\":%s}\n", o.search.level.level, won ? "true" : "false");
             code = won ? 0 : 1;
         }
