@@ -12,19 +12,7 @@ constexpr int kButtonZOrder = 2;
 }  // namespace
 
 engine::Scene* CreditScene::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (CreditScene* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
-CreditScene* CreditScene::create() {
-    auto* layer = new CreditScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return ScreenWidgets::sceneWith(create());
 }
 
 CreditScene::CreditScene() : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::TINT_PRESSED)) {}

@@ -16,7 +16,7 @@ public:
     static constexpr const char* FRAME_HOME = "button_home.png";
 
     static engine::Scene* createScene();
-    static CreditScene* create();
+    ENGINE_CREATE_FUNC(CreditScene)
     ~CreditScene() override;
 
     bool init() override;

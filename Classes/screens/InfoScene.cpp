@@ -14,19 +14,7 @@ constexpr float kPhoneMargin = 10.0f;
 }  // namespace
 
 engine::Scene* InfoScene::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (InfoScene* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
-InfoScene* InfoScene::create() {
-    auto* layer = new InfoScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return ScreenWidgets::sceneWith(create());
 }
 
 InfoScene::InfoScene() : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::TINT_PRESSED)) {}

@@ -17,7 +17,7 @@ public:
     static constexpr const char* FRAME_CLOSE = "button_close.png";
 
     static engine::Scene* createScene();
-    static InfoScene* create();
+    ENGINE_CREATE_FUNC(InfoScene)
     ~InfoScene() override;
 
     bool init() override;

@@ -21,9 +21,7 @@ constexpr float kToSettingFade = 0.0f;
 }  // namespace
 
 engine::Scene* LevelFailedScene::createScene(int level) {
-    engine::Scene* scene = engine::Scene::create();
-    if (LevelFailedScene* layer = create(level)) scene->addChild(layer);
-    return scene;
+    return ScreenWidgets::sceneWith(create(level));
 }
 
 LevelFailedScene* LevelFailedScene::create(int level) {

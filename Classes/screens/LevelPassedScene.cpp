@@ -29,9 +29,7 @@ constexpr float kToMenuFade = 0.0f;
 }  // namespace
 
 engine::Scene* LevelPassedScene::createScene(int level) {
-    engine::Scene* scene = engine::Scene::create();
-    if (LevelPassedScene* layer = create(level)) scene->addChild(layer);
-    return scene;
+    return ScreenWidgets::sceneWith(create(level));
 }
 
 LevelPassedScene* LevelPassedScene::create(int level) {

@@ -6,9 +6,7 @@
 #include "screens/ScreenWidgets.h"
 
 engine::Scene* LoadingScene::createScene(int level) {
-    engine::Scene* scene = engine::Scene::create();
-    if (LoadingScene* layer = create(level)) scene->addChild(layer);
-    return scene;
+    return ScreenWidgets::sceneWith(create(level));
 }
 
 LoadingScene* LoadingScene::create(int level) {

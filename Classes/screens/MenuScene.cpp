@@ -68,11 +68,10 @@ constexpr int kEventComplete = 2;
 }  // namespace
 
 engine::Scene* MenuScene::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (MenuScene* layer = create()) scene->addChild(layer);
-    return scene;
+    return ScreenWidgets::sceneWith(create());
 }
 
+// Out of line: the layer's destructor needs the room type, which the header only names.
 MenuScene* MenuScene::create() {
     auto* layer = new MenuScene();
     if (layer->init()) {

@@ -21,19 +21,7 @@ constexpr float kToMenuFade = 0.2f;
 }  // namespace
 
 engine::Scene* PauseScene::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (PauseScene* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
-PauseScene* PauseScene::create() {
-    auto* layer = new PauseScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return ScreenWidgets::sceneWith(create());
 }
 
 PauseScene::PauseScene() : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::TINT_PRESSED)) {}

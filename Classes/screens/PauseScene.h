@@ -19,7 +19,7 @@ public:
     static constexpr const char* STR_BACK_HOME = "Do you want to back home ?";
 
     static engine::Scene* createScene();
-    static PauseScene* create();
+    ENGINE_CREATE_FUNC(PauseScene)
     ~PauseScene() override;
 
     bool init() override;

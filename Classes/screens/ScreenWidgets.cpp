@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "frame/CommonConstant.h"
 #include "frame/GameUtils.h"
 #include "frame/NativeHelper.h"
@@ -20,6 +21,12 @@ constexpr float kFallbackFontSize = 24.0f;
 constexpr int kLoadingLabelZOrder = 10;
 constexpr int kLoadingCurtainZOrder = 9;
 }  // namespace
+
+engine::Scene* ScreenWidgets::sceneWith(engine::Node* layer) {
+    engine::Scene* scene = engine::Scene::create();
+    if (layer) scene->addChild(layer);
+    return scene;
+}
 
 engine::Label* ScreenWidgets::createLabel(const char* font, const std::string& text,
                                           engine::TextHAlignment alignment, float maxLineWidth) {

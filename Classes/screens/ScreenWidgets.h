@@ -13,6 +13,7 @@
 namespace engine {
 class FiniteTimeAction;
 class Node;
+class Scene;
 class Sprite;
 }  // namespace engine
 
@@ -29,6 +30,8 @@ public:
     static constexpr int TAG_QUESTION = 3;
     static constexpr int Z_ORDER_QUESTION = 20;
 
+    // A new scene holding the screen's layer; an empty scene when the layer could not be made.
+    static engine::Scene* sceneWith(engine::Node* layer);
     // A white label centred on its position.
     static engine::Label* createLabel(const char* font, const std::string& text,
                                       engine::TextHAlignment alignment = engine::TextHAlignment::CENTER,

@@ -33,9 +33,7 @@ void store(const char* key, bool value) {
 constexpr int SettingScene::TUTORIAL_LEVELS[];
 
 engine::Scene* SettingScene::createScene(SETTING_OPENER opener) {
-    engine::Scene* scene = engine::Scene::create();
-    if (SettingScene* layer = create(opener)) scene->addChild(layer);
-    return scene;
+    return ScreenWidgets::sceneWith(create(opener));
 }
 
 SettingScene* SettingScene::create(SETTING_OPENER opener) {
