@@ -9,15 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GameRun.h"
 #include "Search.h"
 #include "engine/base/Log.h"
-#include "platform/desktop/DesktopRunner.h"
-#include "platform/desktop/Options.h"
 
 namespace {
 
@@ -63,16 +60,9 @@ int main(int argc, char** argv) {
         levels.push_back(std::atoi(argv[i]));
     if (levels.empty()) levels = {1, 38, 57, 114};
     engine::setLogSink([](const std::string&) {});
-    std::string folder = (std::filesystem::temp_directory_path() / "solver_bench_XXXXXX").string();
-    std::vector<char> buffer(folder.begin(), folder.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) return 1;
-    desktop::Options files;
-    files.resourcesDir = QUORRIDOR_RESOURCES_DIR;
-    files.dataDir = buffer.data();
-    std::string error;
-    if (!desktop::DesktopRunner::setUpFiles(files, error)) {
-        std::fprintf(stderr, "solver_bench: %s\n", error.c_str());
+    const solver::ScratchFiles files(QUORRIDOR_RESOURCES_DIR);
+    if (!files.error().empty()) {
+        std::fprintf(stderr, "solver_bench: %s\n", files.error().c_str());
         return 1;
     }
     const int cores = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
@@ -99,7 +89,5 @@ int main(int argc, char** argv) {
                         r.states, statesPerSecond, r.seconds > 0 ? r.frames / r.seconds : 0.0, fromStart);
         }
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(buffer.data(), ignored);
     return 0;
 }

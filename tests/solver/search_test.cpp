@@ -2,17 +2,14 @@
 // must be what a fresh run of the game does with the same moves.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameRun.h"
 #include "Search.h"
 #include "engine/base/Log.h"
-#include "platform/desktop/DesktopRunner.h"
-#include "platform/desktop/Options.h"
 
 namespace {
 
@@ -20,21 +17,12 @@ class SearchTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         engine::setLogSink([](const std::string&) {});
-        std::string folder = (std::filesystem::temp_directory_path() / "search_test_XXXXXX").string();
-        std::vector<char> buffer(folder.begin(), folder.end());
-        buffer.push_back('\0');
-        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
-        _data = buffer.data();
-        desktop::Options files;
-        files.resourcesDir = QUORRIDOR_RESOURCES_DIR;
-        files.dataDir = _data;
-        std::string error;
-        ASSERT_TRUE(desktop::DesktopRunner::setUpFiles(files, error)) << error;
+        _files = std::make_unique<solver::ScratchFiles>(QUORRIDOR_RESOURCES_DIR);
+        ASSERT_EQ(_files->error(), "");
     }
     static void TearDownTestSuite() {
         engine::setLogSink(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(_data, ignored);
+        _files.reset();
     }
 
     // How a fresh run of the game ends with these moves: "won", "lost" or "" (still playing).
@@ -51,10 +39,10 @@ protected:
 
     static solver::Move swap(long frame, int a, int b) { return {frame, true, a, b}; }
 
-    static std::string _data;
+    static std::unique_ptr<solver::ScratchFiles> _files;
 };
 
-std::string SearchTest::_data;
+std::unique_ptr<solver::ScratchFiles> SearchTest::_files;
 
 TEST_F(SearchTest, AFoundSolutionWinsInAFreshRunAndTheLevelUntouchedEndsAsReported) {
     struct Row {

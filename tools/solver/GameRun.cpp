@@ -1,7 +1,10 @@
 #include "GameRun.h"
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
@@ -12,6 +15,8 @@
 #include "frame/GameUtils.h"
 #include "level/RoomInfo.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/DesktopRunner.h"
+#include "platform/desktop/Options.h"
 #include "platform/desktop/Replay.h"
 #include "platform/desktop/RoomVerbs.h"
 #include "play/PlayScene.h"
@@ -45,17 +50,46 @@ long moveEnd(const Move& m) {
     return m.frame + static_cast<long>(std::ceil(std::abs(m.b) / desktop::TURN_STEP_DEGREES)) + 1;
 }
 
-GameRun::GameRun(const Level& level) {
-    _launch.hasSeed = true;
-    _launch.seed = level.seed;
-    _launch.startLevel = level.level;
-    _launch.levelMapFile = level.levelMap;
-    _launch.testVersion = !level.levelMap.empty();
-    engine::Application::launchOptions() = _launch;
-    engine::Application::runReport() = engine::RunReport();
-    // The designer's question is whether the level can be won, not its first-time lesson.
-    const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, level.level);
+engine::LaunchOptions launchOptionsFor(const Level& level) {
+    engine::LaunchOptions launch;
+    launch.hasSeed = true;
+    launch.seed = level.seed;
+    launch.startLevel = level.level;
+    launch.levelMapFile = level.levelMap;
+    launch.testVersion = !level.levelMap.empty();
+    return launch;
+}
+
+void markTutorialSeen(int level) {
+    const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, level);
     engine::UserDefault::getInstance()->setBoolForKey(key.c_str(), true);
+}
+
+ScratchFiles::ScratchFiles(const std::string& resourcesDir) {
+    std::string name = (std::filesystem::temp_directory_path() / "level_solver_XXXXXX").string();
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data())) {
+        _error = "cannot make a data folder";
+        return;
+    }
+    _folder = buffer.data();
+    desktop::Options files;
+    files.resourcesDir = resourcesDir;
+    files.dataDir = _folder;
+    if (!desktop::DesktopRunner::setUpFiles(files, _error) && _error.empty())
+        _error = "cannot find the game's files";
+}
+
+ScratchFiles::~ScratchFiles() {
+    std::error_code ignored;
+    if (!_folder.empty()) std::filesystem::remove_all(_folder, ignored);
+}
+
+GameRun::GameRun(const Level& level) {
+    engine::Application::launchOptions() = launchOptionsFor(level);
+    engine::Application::runReport() = engine::RunReport();
+    markTutorialSeen(level.level);
     _host = std::make_unique<desktop::DesktopHost>(engine::FileUtils::getInstance()->getWritablePath());
     _host->install();
     engine::Director::getInstance()->setFrameSize(engine::Size(1024, 768));

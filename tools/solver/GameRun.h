@@ -37,6 +37,29 @@ struct Level {
     uint64_t seed = 1;
 };
 
+// How the game is launched to play `level`: its seed, and its map when it comes from one.
+engine::LaunchOptions launchOptionsFor(const Level& level);
+// The designer's question is whether a level can be won, not its first-time lesson: the level's
+// tutorial is marked seen in the saved settings of this run.
+void markTutorialSeen(int level);
+
+// A data folder of its own under the system's temporary folder, where the runs keep their saved
+// settings, with the game's Resources found in `resourcesDir` (empty: where the game finds them);
+// removed again with this object.
+class ScratchFiles {
+public:
+    explicit ScratchFiles(const std::string& resourcesDir);
+    ~ScratchFiles();
+    ScratchFiles(const ScratchFiles&) = delete;
+    ScratchFiles& operator=(const ScratchFiles&) = delete;
+    // Empty when the folder is ready; else what went wrong.
+    const std::string& error() const { return _error; }
+
+private:
+    std::string _folder;
+    std::string _error;
+};
+
 // Where a room stands, to tell whether a move took effect.
 struct RoomPlace {
     int column = -1;
@@ -80,7 +103,6 @@ public:
 private:
     bool _ok = false;
     long _frame = 0;
-    engine::LaunchOptions _launch;
     std::unique_ptr<desktop::DesktopHost> _host;
     std::unique_ptr<AppDelegate> _app;
     std::vector<std::unique_ptr<desktop::Replay>> _replays;

@@ -19,12 +19,10 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-#include "engine/base/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "frame/AppDelegate.h"
 #include "frame/CommonConstant.h"
-#include "frame/GameUtils.h"
 #include "level/LevelDump.h"
 #include "level/LevelInfo1.h"
 #include "platform/desktop/DesktopRunner.h"
@@ -58,14 +56,9 @@ bool verifyReplay(const solver::Level& level, const std::string& text, long fram
     options.headless = true;
     options.frames = frames;
     options.replayFile = path;
-    options.launch.hasSeed = true;
-    options.launch.seed = level.seed;
-    options.launch.startLevel = level.level;
-    options.launch.levelMapFile = level.levelMap;
-    options.launch.testVersion = !level.levelMap.empty();
+    options.launch = solver::launchOptionsFor(level);
     engine::Application::runReport() = engine::RunReport();
-    const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, level.level);
-    engine::UserDefault::getInstance()->setBoolForKey(key.c_str(), true);
+    solver::markTutorialSeen(level.level);
     const int number = level.level;
     AppDelegate app([number]() -> engine::Scene* { return PlayScene::createScene(number); });
     desktop::DesktopRunner runner(options);
@@ -374,19 +367,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The runs keep their saved state (the tutorials marked seen) in a folder of their own.
-    std::string folder = (std::filesystem::temp_directory_path() / "level_solver_XXXXXX").string();
-    std::vector<char> buffer(folder.begin(), folder.end());
-    buffer.push_back('\0');
-    char* data = buffer.data();
-    if (!::mkdtemp(data)) {
-        std::fprintf(stderr, "level_solver: cannot make a data folder\n");
-        return 1;
-    }
-    desktop::Options files;
-    files.resourcesDir = o.resources;
-    files.dataDir = data;
-    if (!desktop::DesktopRunner::setUpFiles(files, error)) {
-        std::fprintf(stderr, "level_solver: %s\n", error.c_str());
+    const solver::ScratchFiles files(o.resources);
+    if (!files.error().empty()) {
+        std::fprintf(stderr, "level_solver: %s\n", files.error().c_str());
         return 1;
     }
     int code = 0;
@@ -423,7 +406,5 @@ int main(int argc, char** argv) {
     } else {
         code = solve(o);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(data, ignored);
     return code;
 }
