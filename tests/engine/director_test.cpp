@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "ProbeScene.h"
 #include "engine/base/EngineThread.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -17,45 +18,8 @@ using enginetest::EngineTest;
 
 namespace {
 
-std::vector<std::string> hooks;
-
-// A scene that writes its lifecycle hooks into `hooks` as "name:hook".
-class Probe : public Scene {
-public:
-    static Probe* create(const std::string& name) {
-        auto* s = new Probe();
-        s->_label = name;
-        s->init();
-        s->autorelease();
-        return s;
-    }
-    void onEnter() override {
-        Scene::onEnter();
-        hooks.push_back(_label + ":enter");
-    }
-    void onEnterTransitionDidFinish() override {
-        Scene::onEnterTransitionDidFinish();
-        hooks.push_back(_label + ":entered");
-        if (onEntered) onEntered();
-    }
-    void onExitTransitionDidStart() override {
-        Scene::onExitTransitionDidStart();
-        hooks.push_back(_label + ":exitStart");
-    }
-    void onExit() override {
-        Scene::onExit();
-        hooks.push_back(_label + ":exit");
-    }
-    void cleanup() override {
-        Scene::cleanup();
-        hooks.push_back(_label + ":cleanup");
-    }
-    ~Probe() override { hooks.push_back(_label + ":destroyed"); }
-    std::function<void()> onEntered;
-
-private:
-    std::string _label;
-};
+std::vector<std::string>& hooks = enginetest::probeHooks();
+using Probe = enginetest::ProbeScene;
 
 class DirectorTest : public EngineTest {
 protected:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "ProbeScene.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionManager.h"
@@ -345,42 +346,8 @@ TEST_F(SequencingTest, ACallbackThatStopsOrRestartsItsSequenceEndsThatRun) {
 
 // ---- scene changes --------------------------------------------------------------------------------
 
-Strings hooks;
-
-class Probe : public Scene {
-public:
-    static Probe* create(const std::string& name) {
-        auto* s = new Probe();
-        s->_label = name;
-        s->init();
-        s->autorelease();
-        return s;
-    }
-    void onEnter() override {
-        Scene::onEnter();
-        hooks.push_back(_label + ":enter");
-    }
-    void onEnterTransitionDidFinish() override {
-        Scene::onEnterTransitionDidFinish();
-        hooks.push_back(_label + ":entered");
-    }
-    void onExitTransitionDidStart() override {
-        Scene::onExitTransitionDidStart();
-        hooks.push_back(_label + ":exitStart");
-    }
-    void onExit() override {
-        Scene::onExit();
-        hooks.push_back(_label + ":exit");
-    }
-    void cleanup() override {
-        Scene::cleanup();
-        hooks.push_back(_label + ":cleanup");
-    }
-    ~Probe() override { hooks.push_back(_label + ":destroyed"); }
-
-private:
-    std::string _label;
-};
+std::vector<std::string>& hooks = enginetest::probeHooks();
+using Probe = enginetest::ProbeScene;
 
 class SceneChangeTest : public EngineTest {
 protected:
