@@ -67,6 +67,20 @@ std::function<void(PlayScene*)> swap(int a, int b) {
     };
 }
 
+// A frame check: once the character has entered a room its centre never again stands in the start
+// columns left of the building (x under two cells), and by the last frame (1799) it is inside.
+std::function<void(int frame)> staysInsideOnceIn(RunningSprite* (*who)()) {
+    return [who](int frame) {
+        RunningSprite* character = who();
+        if (character->isEnterAnyRoom()) {
+            ASSERT_GE(character->getPositionX(), 2 * 73) << frame;
+        }
+        if (frame == 1799) {
+            ASSERT_TRUE(character->isEnterAnyRoom());
+        }
+    };
+}
+
 void PrintTo(const Scenario& s, std::ostream* os) {
     *os << s.name;
 }
@@ -245,15 +259,7 @@ const std::vector<Scenario>& scenarios() {
          0,
          nullptr,
          {},
-         [](int frame) {
-             RunningSprite* psycho = PlayScene::_listRunningCharacters.at(0);
-             if (psycho->isEnterAnyRoom()) {
-                 ASSERT_GE(psycho->getPositionX(), 2 * 73) << frame;
-             }
-             if (frame == 1799) {
-                 ASSERT_TRUE(psycho->isEnterAnyRoom());
-             }
-         }},
+         staysInsideOnceIn([] { return PlayScene::_listRunningCharacters.at(0); })},
         {"the_running_man_never_walks_out_of_the_building",
          "the running man starting outside walks in and then turns at the left door too",
          6,
@@ -267,15 +273,7 @@ const std::vector<Scenario>& scenarios() {
          0,
          nullptr,
          {},
-         [](int frame) {
-             RunningSprite* runningMan = PlayScene::_listRunningMan.at(0);
-             if (runningMan->isEnterAnyRoom()) {
-                 ASSERT_GE(runningMan->getPositionX(), 2 * 73) << frame;
-             }
-             if (frame == 1799) {
-                 ASSERT_TRUE(runningMan->isEnterAnyRoom());
-             }
-         }},
+         staysInsideOnceIn([] { return PlayScene::_listRunningMan.at(0); })},
         {"a_monster_turns_one_step_before_the_key",
          "a psycho walking through a door towards the key's cell turns back before it; its centre never "
          "stands "
