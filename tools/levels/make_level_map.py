@@ -7,13 +7,16 @@ properties the level reader takes: ROOM_TYPE / ROOM_COLOR / ROTATE_ANGLE on room
 the default object and character values on object tiles.
 
     /usr/bin/python3 tools/levels/make_level_map.py            # tileset pictures only
-    /usr/bin/python3 tools/levels/make_level_map.py --map      # pictures and a fresh LevelConfig.tmx
+    /usr/bin/python3 tools/levels/make_level_map.py --map      # pictures and LevelConfig.tmx from the sources
     /usr/bin/python3 tools/levels/make_level_map.py --bench    # pictures and bench/levels/largest.tmx
+    /usr/bin/python3 tools/levels/make_level_map.py --level-map FILE --levels 2,3   # a map of levels 2 and 3
 
---map rewrites the map from the starting levels listed below and so drops every edit made in Tiled
-since; designers edit the committed map in Tiled and rerun only the pictures.
+Each level's source is Resources/LevelConfig/levels/level_NNN.json (its shape is described at the
+top of the levels section below); --map assembles them into the one map the game reads. The sources
+are what designers edit: a change made to LevelConfig.tmx in Tiled is lost at the next --map.
 """
 
+import json
 import os
 import struct
 import sys
@@ -89,52 +92,43 @@ OBJECT_COLORS = {"man": (40, 160, 60), "monster": (170, 30, 30), "lamp": (250, 2
                  "stairs": (120, 80, 40), "ladder": (150, 100, 50), "thorn": (120, 120, 130), "none": (90, 90, 90),
                  "switch": (60, 60, 200), "axe": (110, 110, 110), "teleport": (150, 60, 200), "fire": (240, 90, 10)}
 
-# ---- the starting levels -----------------------------------------------------------------------
-# Rooms: (type, colour, angle, row, column). Objects: (tile name, x, y, own properties), positions in
-# map pixels from the grid's lower-left corner; only values that differ from the tile's are given.
+# ---- the levels ----------------------------------------------------------------------------------
+# Each level has a source file of its own, Resources/LevelConfig/levels/level_NNN.json, so that several
+# designers edit levels at once without touching one big file. A source holds:
+#   "level": N, "tip": the text shown with the level ("" or absent for none),
+#   "description": the level's idea in one line (written as the layer's LEVEL_DESCRIPTION),
+#   "base_speed": [x, y] (only where it differs from the map's 1.22, 1.22),
+#   "rooms": [type, colour, angle, row, column] each, in the level's order,
+#   "objects": [tile name, x, y, {own properties}] each, positions in map pixels from the grid's
+#   lower-left corner; only values that differ from the tile's are given.
+# --map assembles every source, in level order, into LevelConfig.tmx (the map the game and
+# `make levels` read); --level-map FILE --levels N[,M...] writes a map of the listed levels only.
 
-LEVELS = [
-    {"level": 1, "base_speed": (1, 1), "tip": "\u201c Rooms can be swaped for each other \u201d ",
-     "rooms": [("SQUARE_1", "BLUE", 0, 22, 2), ("SQUARE_2", "YELLOW", 0, 22, 5), ("SQUARE_3", "RED", 0, 22, 8)],
-     "objects": [("stairs", 151, 658, {"IS_FLIPX": True}),
-                 ("stairs", 241, 659, {}),
-                 ("running man", 30, 660, {"BASE_SPEED_X": 1, "BASE_SPEED_Y": 1}),
-                 ("key", 336, 663, {}),
-                 ("monster 1", 0, 659, {"DELAY_START_TIME": 1, "BASE_SPEED_X": 1, "BASE_SPEED_Y": 1})]},
-    {"level": 38, "tip": "\u201c This room can be rotated around round corner. \u201d",
-     "rooms": [("SQUARE_3", "BLUE", 0, 22, 2), ("SQUARE_2", "RED", 0, 22, 8), ("SQUARE_1", "RED", 0, 19, 2),
-               ("ROTATE_RECTANGULAR_1", "TURQUOISE", 270, 19, 5), ("SQUARE_5", "BLUE", 0, 19, 8)],
-     "objects": [("running man", 25, 660, {}),
-                 ("key", 333, 691, {}),
-                 ("monster 2", -1, 661, {"DELAY_START_TIME": 3}),
-                 ("stairs", 151, 573, {"ROTATE_ANGLE": 90}),
-                 ("stairs", 59, 660, {})]},
-    {"level": 57, "tip": "Turn on the light first, sir.",
-     "rooms": [("SQUARE_1", "BLACK", 0, 22, 2), ("SQUARE_1", "RED", 0, 22, 5), ("SQUARE_5", "BLUE", 0, 22, 8),
-               ("SQUARE_4", "TURQUOISE", 0, 19, 2), ("SQUARE_2", "YELLOW", 0, 19, 5),
-               ("SQUARE_3", "TURQUOISE", 0, 19, 8)],
-     "objects": [("switch", 178, 679, {}),
-                 ("hibernate light", 179, 599, {}),
-                 ("running man", 25, 658, {"SPEED_NORMAL_FACTOR": 1.3}),
-                 ("key", 31, 568, {}),
-                 ("stairs", 153, 569, {"IS_FLIPX": True}),
-                 ("stairs", 237, 569, {}),
-                 ("monster 1", 8, 659, {"DELAY_START_TIME": 6}),
-                 ("light", 90, 716, {})]},
-    {"level": 114, "tip": "\"Fire and it will spread\"",
-     "rooms": [("SQUARE_1", "BLACK", 0, 22, 2), ("SQUARE_5", "WHITE", 0, 22, 5), ("SQUARE_1", "BLACK", 0, 22, 8),
-               ("SQUARE_3", "BLUE", 0, 19, 2), ("SQUARE_7", "RED", 0, 19, 5), ("SQUARE_2", "BLUE", 0, 19, 8),
-               ("SQUARE_1", "BLACK", 0, 16, 2), ("SQUARE_1", "BLACK", 0, 16, 5), ("SQUARE_4", "BLACK", 0, 16, 8)],
-     "objects": [("running man", 29, 664, {}),
-                 ("light", 89, 717, {}),
-                 ("light", 271, 717, {}),
-                 ("fire", 150, 570, {}),
-                 ("stairs", 242, 570, {"IS_FLIPX": True}),
-                 ("stairs", 58, 569, {}),
-                 ("light", 90, 539, {}),
-                 ("light", 178, 542, {}),
-                 ("key", 28, 479, {})]},
-]
+LEVELS_DIR = os.path.join(OUT_DIR, "levels")
+
+
+def read_level(path):
+    with open(path, encoding="utf-8") as f:
+        level = json.load(f)
+    level["rooms"] = [tuple(r) for r in level["rooms"]]
+    level["objects"] = [tuple(o) for o in level["objects"]]
+    return level
+
+
+def read_levels(directory=LEVELS_DIR):
+    """Every level source in the folder, in level order; a number given twice is an error."""
+    levels = {}
+    for name in sorted(os.listdir(directory)):
+        if not name.endswith(".json"):
+            continue
+        level = read_level(os.path.join(directory, name))
+        expected = "level_%03d.json" % level["level"]
+        if name != expected:
+            raise SystemExit("%s holds level %d: name it %s" % (name, level["level"], expected))
+        levels[level["level"]] = level
+    return [levels[n] for n in sorted(levels)]
+
+
 # The benchmarks' level: the largest building the game draws and runs, twelve rooms in four columns
 # and three floors, with ladders, a burning room and eight characters of every kind.
 BENCH_LEVEL = {
@@ -341,7 +335,7 @@ def property_type(name, value):
     return "float"
 
 
-def write_map(tilesets, levels=LEVELS, path=os.path.join(OUT_DIR, "LevelConfig.tmx"), images=""):
+def write_map(tilesets, levels, path=os.path.join(OUT_DIR, "LevelConfig.tmx"), images=""):
     """Writes `levels` as a map at `path`; `images` is the way from there to the tileset pictures."""
     firstgids = {}
     gid = 1
@@ -388,14 +382,19 @@ def write_map(tilesets, levels=LEVELS, path=os.path.join(OUT_DIR, "LevelConfig.t
         out.append(' <layer id="%d" name="Level_%d" width="%d" height="%d"%s>\n'
                    % (layer_id, n, MAP_SIZE, MAP_SIZE, visible))
         layer_id += 1
-        props = [("LEVEL_TIP", "string", level["tip"])]
+        props = []
+        if level.get("tip"):
+            props.append(("LEVEL_TIP", "string", level["tip"]))
+        if level.get("description"):
+            props.append(("LEVEL_DESCRIPTION", "string", level["description"]))
         if "base_speed" in level:
             props += [("BASE_SPEED_X", "float", level["base_speed"][0]),
                       ("BASE_SPEED_Y", "float", level["base_speed"][1])]
-        out.append('  <properties>\n')
-        for key, kind, value in props:
-            out.append(prop(key, kind, value, "   "))
-        out.append('  </properties>\n')
+        if props:
+            out.append('  <properties>\n')
+            for key, kind, value in props:
+                out.append(prop(key, kind, value, "   "))
+            out.append('  </properties>\n')
         out.append('  <data encoding="csv">\n')
         out.append(",\n".join(",".join(str(g) for g in row) for row in cells) + "\n")
         out.append('</data>\n </layer>\n')
@@ -423,7 +422,15 @@ def main(argv):
     os.makedirs(OUT_DIR, exist_ok=True)
     tilesets = write_pictures()
     if "--map" in argv:
-        write_map(tilesets)
+        write_map(tilesets, read_levels())
+    if "--level-map" in argv:
+        path = argv[argv.index("--level-map") + 1]
+        wanted = {int(n) for n in argv[argv.index("--levels") + 1].split(",")}
+        levels = [level for level in read_levels() if level["level"] in wanted]
+        if len(levels) != len(wanted):
+            raise SystemExit("no source for level(s) %s" % sorted(wanted - {l["level"] for l in levels}))
+        images = os.path.relpath(OUT_DIR, os.path.dirname(os.path.abspath(path))) + "/"
+        write_map(tilesets, levels, path, images)
     if "--bench" in argv:
         os.makedirs(os.path.dirname(BENCH_MAP), exist_ok=True)
         write_map(tilesets, [BENCH_LEVEL], BENCH_MAP, "../../Resources/LevelConfig/")
