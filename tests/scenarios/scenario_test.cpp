@@ -492,9 +492,50 @@ RoomSprite* roomAtCell(int row, int column) {
     return room;
 }
 
+// The running man meets head-on a character of a kind the game lacks: it plays as the nearest kind, in
+// that kind's skeleton, so its hit lands and the level is lost as with a psycho.
+Scenario unknownKindMeetsTheManHeadOn(const char* name, int mapLevel, const char* kindLog,
+                                      const char* skeleton) {
+    return {name,
+            "a character of a kind the game lacks plays as the nearest kind, in its skeleton: met head-on, "
+            "it kills the running man and the level ends lost",
+            mapLevel,
+            0,
+            600,
+            true,
+            "lost",
+            100,
+            400,
+            {kindLog, "the running man is dead"},
+            0,
+            [skeleton] {
+                ASSERT_EQ(PlayScene::_listRunningCharacters.size(), 2u);
+                RunningSprite* other = PlayScene::_listRunningCharacters.at(1);
+                EXPECT_EQ(other->getSkeletonFileName(), skeleton);
+                ASSERT_NE(other->getSideView(), nullptr);
+                EXPECT_TRUE(other->getSideView()->isLoaded());
+                EXPECT_TRUE(other->getClimbView()->isLoaded());
+            },
+            {},
+            watched(600,
+                    [](const FightWatch& w) {
+                        ASSERT_EQ(w.characters.size(), 2u);
+                        ASSERT_GE(w.deadFrame[0], 0);
+                        EXPECT_EQ(w.deadFrame[1], -1);
+                        EXPECT_GE(w.erasedFrame[0], 0) << "the man's death never completed";
+                    }),
+            "fights.tmx"};
+}
+
 std::vector<Scenario> fightScenarios() {
     const char* map = "fights.tmx";
     return {
+        unknownKindMeetsTheManHeadOn("monster_of_level_7_plays_as_the_samurai", 17,
+                                     "monster level 7 does not exist; it fights as level 3", "Monster_3"),
+        unknownKindMeetsTheManHeadOn("monster_of_level_0_plays_as_the_psycho", 18,
+                                     "monster level 0 does not exist; it fights as level 1", "Monster_1"),
+        unknownKindMeetsTheManHeadOn("neutral_of_type_9_plays_as_neutral_2", 19,
+                                     "neutral type 9 does not exist; it fights as type 2", "Neutral_2"),
         {"man_without_axe_meets_a_monster_head_on",
          "the running man without the axe meets a psycho head-on: he stops for his death, the psycho's hit "
          "kills him, and the level is lost when his death animation completes, not at the hit",
