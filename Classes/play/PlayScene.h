@@ -86,7 +86,7 @@ public:
     static engine::Rect getBasicCellRect(const engine::Size& cell) {
         return PlayGrid::getBasicCellRect(cell);
     }
-    static engine::Size getCellIndex(const engine::Vec2& point) { return PlayGrid::getCellIndex(point); }
+    static engine::Size getCellIndex(const engine::Vec2& point) { return _listCells.getCellAt(point); }
     static CELL_TYPE getCellType(const engine::Size& cell) { return _listCells.getCellType(cell); }
     static CELL_TYPE getUnderCellType(const engine::Size& cell) { return _listCells.getUnderCellType(cell); }
     static CELL_TYPE getUpperCellType(const engine::Size& cell) { return _listCells.getUpperCellType(cell); }

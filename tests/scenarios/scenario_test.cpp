@@ -81,6 +81,23 @@ std::function<void(int frame)> staysInsideOnceIn(RunningSprite* (*who)()) {
     };
 }
 
+// A frame check of the grid's bottom and left edges: the running man's feet never go below the grid
+// (row 0's floor is its bottom), his box never more than a step left of it, he never jumps up more
+// than a step in a frame, and `atEnd` holds at the last frame.
+std::function<void(int frame)> staysOnTheGrid(int frames, std::function<void(RunningSprite*)> atEnd) {
+    return [frames, atEnd](int frame) {
+        static float lastY = 0;
+        RunningSprite* man = PlayScene::_listRunningMan.at(0);
+        ASSERT_GE(man->getBottomPosition().y, -0.01f) << frame;
+        ASSERT_GE(man->getLeftPosition().x, -2.0f) << frame;
+        if (frame > 0) {
+            ASSERT_LE(man->getPositionY() - lastY, 2.0f) << "a jump up at frame " << frame;
+        }
+        lastY = man->getPositionY();
+        if (frame == frames - 1) atEnd(man);
+    };
+}
+
 void PrintTo(const Scenario& s, std::ostream* os) {
     *os << s.name;
 }
@@ -361,6 +378,44 @@ const std::vector<Scenario>& scenarios() {
                  ASSERT_TRUE(landed) << "no landing on the next room's floor, running right";
              }
          }},
+        {"the_grid_bottom_is_a_floor",
+         "the running man drops through a floor hole into a room in row 0 and lands on its floor; its "
+         "floor hole, with nothing under it, is walked over, and he never goes below the grid",
+         11,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         staysOnTheGrid(900,
+                        [](RunningSprite* man) {
+                            EXPECT_NEAR(man->getBottomPosition().y, 0.0f, 0.01f) << "not on row 0's floor";
+                            EXPECT_TRUE(man->isHorizontalMoving());
+                        })},
+        {"the_grid_left_edge_is_a_wall",
+         "the running man in a room in column 0 turns at its left door, which has nothing left of it, "
+         "with his box still on the grid",
+         12,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         staysOnTheGrid(900,
+                        [](RunningSprite* man) {
+                            EXPECT_GE(man->getPositionX(), 0.0f);
+                            EXPECT_LE(man->getPositionX(), 3 * CommonConstant::UNIT_SIZE.width);
+                        })},
         {"level_1_repeats",
          "level 1 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off; "
          "left alone, the running man is lost",
