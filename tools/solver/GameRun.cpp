@@ -92,7 +92,8 @@ GameRun::GameRun(const Level& level) {
     markTutorialSeen(level.level);
     _host = std::make_unique<desktop::DesktopHost>(engine::FileUtils::getInstance()->getWritablePath());
     _host->install();
-    engine::Director::getInstance()->setFrameSize(engine::Size(1024, 768));
+    engine::Director::getInstance()->setFrameSize(
+        engine::Size(static_cast<float>(level.screenWidth), static_cast<float>(level.screenHeight)));
     const int number = level.level;
     _app = std::make_unique<AppDelegate>(
         [number]() -> engine::Scene* { return PlayScene::createScene(number); });

@@ -35,6 +35,10 @@ struct Level {
     int level = 0;
     std::string levelMap;  // empty: the built-in level table
     uint64_t seed = 1;
+    // The screen the level is played on, in pixels: its screen class (the unit of a cell, the
+    // pictures' sizes) follows from it, as in the game's window. 960x640 is the phone.
+    int screenWidth = 1024;
+    int screenHeight = 768;
 };
 
 // How the game is launched to play `level`: its seed, and its map when it comes from one.
