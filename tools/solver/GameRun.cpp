@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
@@ -21,6 +22,7 @@
 #include "platform/desktop/RoomVerbs.h"
 #include "play/PlayScene.h"
 #include "rooms/RoomSprite.h"
+#include "screens/SettingScene.h"
 
 namespace solver {
 
@@ -61,8 +63,14 @@ engine::LaunchOptions launchOptionsFor(const Level& level) {
 }
 
 void markTutorialSeen(int level) {
-    const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, level);
-    engine::UserDefault::getInstance()->setBoolForKey(key.c_str(), true);
+    // The level's own, and every tutorial level's, as the tests' store of seen tutorials has them.
+    std::vector<int> levels(std::begin(SettingScene::TUTORIAL_LEVELS),
+                            std::end(SettingScene::TUTORIAL_LEVELS));
+    levels.push_back(level);
+    for (int seen : levels) {
+        const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, seen);
+        engine::UserDefault::getInstance()->setBoolForKey(key.c_str(), true);
+    }
 }
 
 ScratchFiles::ScratchFiles(const std::string& resourcesDir) {

@@ -44,7 +44,8 @@ struct Level {
 // How the game is launched to play `level`: its seed, and its map when it comes from one.
 engine::LaunchOptions launchOptionsFor(const Level& level);
 // The designer's question is whether a level can be won, not its first-time lesson: the level's
-// tutorial is marked seen in the saved settings of this run.
+// tutorial, and every tutorial level's (1, 2, 4, 32, 38), is marked seen in the saved settings of
+// this run.
 void markTutorialSeen(int level);
 
 // A data folder of its own under the system's temporary folder, where the runs keep their saved
