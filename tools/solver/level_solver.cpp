@@ -309,6 +309,9 @@ int solve(const SolverOptions& o) {
         randomCrashed = figures.accidentalWins < 0;
     }
     std::printf("%ld moves the game refused, each stopped at its drop\n", r.refused);
+    if (s.shareStates)
+        std::printf("%ld runs stopped on meeting a state another run with no more moves had played\n",
+                    r.merged);
     std::printf("speed: %.0f states a second, %.0f frames a second, %d run%s at once\n",
                 r.seconds > 0 ? r.states / r.seconds : 0.0, r.seconds > 0 ? r.frames / r.seconds : 0.0,
                 s.jobs, s.jobs == 1 ? "" : "s");
@@ -325,7 +328,8 @@ const char* kUsage =
     "usage: level_solver --level N [--level-map FILE] [--out FILE] [--max-seconds S]\n"
     "                    [--depth D] [--step F] [--window F] [--max-frames F] [--jobs N]\n"
     "                    [--grade N] [--seeds N] [--seed N] [--screen WxH] [--random N]\n"
-    "                    [--random-seed N] [--resources DIR] [--verify REPLAY] [--verbose]\n";
+    "                    [--random-seed N] [--resources DIR] [--verify REPLAY] [--no-state-table]\n"
+    "                    [--verbose]\n";
 
 bool number(const char* text, double low, double high, double& value) {
     char* end = nullptr;
@@ -353,6 +357,10 @@ bool parse(int argc, char** argv, SolverOptions& o, std::string& error) {
         const std::string arg = argv[i];
         if (arg == "--verbose") {
             s.verbose = true;
+            continue;
+        }
+        if (arg == "--no-state-table") {
+            s.shareStates = false;
             continue;
         }
         if (i + 1 >= argc) {
