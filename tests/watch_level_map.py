@@ -3,7 +3,8 @@
 as editors save it: each good save starts the level again with what the map now holds, within a
 second of the save being seen; a map that does not read keeps the last good level and says why.
 
-    watch_level_map.py GAME WORK_DIR
+    watch_level_map.py GAME WORK_DIR            # headless: every way of saving
+    watch_level_map.py --window GAME WORK_DIR   # in a window: the reader's message is on screen
 """
 
 import os
@@ -13,6 +14,7 @@ import subprocess
 import sys
 import threading
 import time
+import zlib
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path.insert(0, os.path.join(TOP, "tools", "levels"))
@@ -79,7 +81,99 @@ class Game:
             self.process.wait()
 
 
+def read_png(path):
+    """(width, height, rows of (r, g, b)) of an 8-bit RGB or RGBA PNG, as the game writes them."""
+    with open(path, "rb") as f:
+        data = f.read()
+    position, chunks, header = 8, [], None
+    while position < len(data):
+        length = int.from_bytes(data[position:position + 4], "big")
+        kind = data[position + 4:position + 8]
+        body = data[position + 8:position + 8 + length]
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"IDAT":
+            chunks.append(body)
+        position += 12 + length
+    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
+    channels = {2: 3, 6: 4}[header[9]]
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def message_pixels(path):
+    """The pixels of the message's yellow letters in the band across the top of the screen, and of
+    level 1's blue room below it."""
+    width, height, rows = read_png(path)
+    letters = sum(1 for row in rows[10:110] for (r, g, b) in row[:int(width * 0.8)]
+                  if r > 220 and g > 190 and b < 150)
+    room = sum(1 for row in rows[200:560] for (r, g, b) in row if abs(r - 61) + abs(g - 107) + abs(b - 203) < 30)
+    return letters, room
+
+
+def window(game_binary, work):
+    """In the window, a map that stops reading leaves the level on screen with the reader's message."""
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    path = os.path.join(work, "watched.tmx")
+    images = os.path.relpath(tool.OUT_DIR, work) + "/"
+    levels = {level["level"]: level for level in tool.read_levels()}
+    text = tool.map_text(tool.tileset_pictures(), [levels[LEVEL]], images)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    shots = {}
+    for case, broken in (("kept", True), ("untouched", False)):
+        shot = os.path.join(work, case + ".png")
+        game = Game([game_binary, "--window", "1024x768", "--test-version", "--level-map", path, "--level",
+                     str(LEVEL), "--watch", "--screenshot", shot, "--at", "6", "--seed", "1",
+                     "--data-dir", os.path.join(work, "data-" + case)])
+        try:
+            game.wait_for("PlayScene::onEnterTransitionDidFinish")
+            if broken:
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text[:len(text) // 2])
+                game.wait_for("does not read", "the last good level %d stays on screen" % LEVEL)
+            game.process.wait(timeout=WAIT_SECONDS)
+        finally:
+            game.stop()
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        if not os.path.exists(shot):
+            fail("%s: no screenshot" % case)
+        shots[case] = message_pixels(shot)
+        print("watch_level_map: %s: %d pixels of the message's letters, %d of the blue room" % ((case,) + shots[case]))
+    if shots["kept"][0] < 300 or shots["untouched"][0] > 30:
+        fail("the reader's message is not on screen: %s" % shots)
+    if min(shots["kept"][1], shots["untouched"][1]) < 5000:
+        fail("the level is not on screen under the message: %s" % shots)
+    print("watch_level_map: the reader's message is on screen")
+    return 0
+
+
 def main(argv):
+    if argv[1] == "--window":
+        return window(argv[2], argv[3])
     game_binary, work = argv[1], argv[2]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
