@@ -6,9 +6,11 @@ import io
 import json
 import os
 import shutil
+import struct
 import sys
 import tempfile
 import unittest
+import zlib
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(TOP, "tools", "levels"))
@@ -107,6 +109,9 @@ class CheckTest(unittest.TestCase):
             ("the table edited by hand", lambda: f.append(tool.TABLE_PATH, "more\n"), ["LEVELS.md"]),
             ("a solution changed", lambda: f.append(os.path.join(f.solutions, "level1.replay"), "900 swap 0 1\n"),
              ["LEVELS.md"]),
+            ("a tileset picture drawn otherwise", lambda: shutil.copy(os.path.join(f.out, "rooms_square.png"),
+                                                                      os.path.join(f.out, "objects.png")),
+             ["objects.png"]),
         ]
         for name, spoil, stale in cases:
             with self.subTest(name):
@@ -115,9 +120,25 @@ class CheckTest(unittest.TestCase):
                 spoil()
                 ok, said = f.agrees()
                 self.assertFalse(ok, name)
-                for built in ("LevelConfig.tmx", "LEVELS.md"):
+                for built in ("LevelConfig.tmx", "LEVELS.md", "objects.png"):
                     self.assertEqual(built in said, built in stale, "%s: %s" % (name, said))
                 self.assertIn("--map --table", said)
+
+    def test_pictures_packed_otherwise_still_agree(self):
+        # Another zlib may pack the same pixels into other bytes: the pixels are what is compared.
+        path = os.path.join(self.folder.out, "objects.png")
+        with open(path, "rb") as f:
+            data = f.read()
+        header, pixels = tool.png_pixels(data)
+        chunk = lambda kind, body: (struct.pack(">I", len(body)) + kind + body
+                                    + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+        repacked = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(pixels, 1)) \
+            + chunk(b"IEND", b"")
+        self.assertNotEqual(repacked, data)
+        with open(path, "wb") as f:
+            f.write(repacked)
+        ok, said = self.folder.agrees()
+        self.assertTrue(ok, said)
 
     def test_table_counts_what_the_map_holds(self):
         with open(tool.TABLE_PATH, encoding="utf-8") as f:

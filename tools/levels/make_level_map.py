@@ -590,6 +590,23 @@ def built_files(tilesets, levels):
     return files
 
 
+def png_pixels(data):
+    """A PNG's header and filtered pixel rows, so that pictures compare whatever zlib packed them."""
+    position, header, packed = 8, b"", []
+    while position + 8 <= len(data):
+        length = struct.unpack(">I", data[position:position + 4])[0]
+        kind = data[position + 4:position + 8]
+        if kind == b"IHDR":
+            header = data[position + 8:position + 8 + length]
+        elif kind == b"IDAT":
+            packed.append(data[position + 8:position + 8 + length])
+        position += 12 + length
+    try:
+        return header, zlib.decompress(b"".join(packed))
+    except zlib.error:
+        return header, None
+
+
 def check(tilesets, levels):
     """Names every built file that is not what the sources make of it; True when all agree."""
     stale = []
@@ -600,7 +617,11 @@ def check(tilesets, levels):
                 committed = f.read()
         except OSError:
             committed = None
-        if committed != content:
+        if isinstance(content, bytes) and committed is not None:
+            same = png_pixels(committed) == png_pixels(content)
+        else:
+            same = committed == content
+        if not same:
             stale.append(os.path.relpath(path, os.path.join(HERE, "..", "..")))
     for name in stale:
         print("make_level_map: %s is not what the level sources make of it" % name)
@@ -618,7 +639,7 @@ def watch(tilesets, number, path, interval=0.2, rounds=None):
     images = os.path.relpath(OUT_DIR, os.path.dirname(os.path.abspath(path))) + "/"
     seen = None
     polls = 0
-    print("make_level_map: watching %s; the map of level %d is %s (Ctrl-C stops)" % (source, number, path))
+    print("make_level_map: watching %s; the map of level %d is %s (Ctrl-C stops)" % (os.path.normpath(source), number, path))
     sys.stdout.flush()
     while rounds is None or polls < rounds:
         polls += 1
