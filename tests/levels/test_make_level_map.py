@@ -122,7 +122,7 @@ class CheckTest(unittest.TestCase):
                 self.assertFalse(ok, name)
                 for built in ("LevelConfig.tmx", "LEVELS.md", "objects.png"):
                     self.assertEqual(built in said, built in stale, "%s: %s" % (name, said))
-                self.assertIn("--map --table", said)
+                self.assertIn("make levels", said)
 
     def test_pictures_packed_otherwise_still_agree(self):
         # Another zlib may pack the same pixels into other bytes: the pixels are what is compared.

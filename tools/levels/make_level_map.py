@@ -626,7 +626,7 @@ def check(tilesets, levels):
     for name in stale:
         print("make_level_map: %s is not what the level sources make of it" % name)
     if stale:
-        print("make_level_map: run /usr/bin/python3 tools/levels/make_level_map.py --map --table (and make levels)")
+        print("make_level_map: run make levels (make_level_map.py --map --table, then the built-in table)")
     else:
         print("make_level_map: the map, its tilesets and LEVELS.md agree with the %d level sources" % len(levels))
     return not stale
