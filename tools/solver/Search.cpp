@@ -1,5 +1,7 @@
 #include "Search.h"
 
+#include "StateTable.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <semaphore.h>
@@ -16,6 +18,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace solver {
@@ -26,6 +29,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMostMoves = 8;
 // A turn settles after its finger is lifted; whether it took is read this many frames later.
 constexpr long kTurnSettleFrames = 40;
+// The table of states reached (StateTable.h): 32 MB, looked up every kStateStride frames once a run's
+// last move has settled.
+constexpr size_t kStateSlots = size_t(1) << 21;
+constexpr long kStateStride = 10;
 
 // What every process of a search shares.
 struct Shared {
@@ -35,9 +42,12 @@ struct Shared {
     std::atomic<long> frames;
     std::atomic<long> endFrames;
     std::atomic<long> crashed;
+    std::atomic<long> oneMoveTried;
+    std::atomic<long> oneMoveWins;
+    std::atomic<long> merged;
 };
 
-enum class End : int { WON, LOST, NONE, LOOPS, REFUSED };
+enum class End : int { WON, LOST, NONE, LOOPS, REFUSED, MERGED };
 
 // A run, as the processes tell each other about it: its moves and how it ended.
 struct Node {
@@ -68,6 +78,8 @@ const char* endName(End end) {
             return "none (loops)";
         case End::REFUSED:
             return "refused";
+        case End::MERGED:
+            return "met another run's state";
         case End::NONE:
             break;
     }
@@ -137,27 +149,10 @@ bool loops(const std::vector<uint64_t>& all, std::unordered_map<uint64_t, long>&
     return true;
 }
 
-// The moves a player could make on this level: every pair of rooms that may one day swap, every
-// turning room a quarter each way and half round.
-std::vector<Move> moveKinds(const GameRun& game) {
-    std::vector<Move> kinds;
-    const int rooms = game.rooms();
-    for (int a = 0; a < rooms; ++a) {
-        for (int b = a + 1; b < rooms; ++b) {
-            if (!game.fixedForGood(a) && !game.fixedForGood(b) && game.sameSize(a, b))
-                kinds.push_back({0, true, a, b});
-        }
-    }
-    for (int room : game.turningRooms()) {
-        for (int degrees : {90, -90, 180})
-            kinds.push_back({0, false, room, degrees});
-    }
-    return kinds;
-}
-
 class Searcher {
 public:
-    Searcher(const SearchOptions& o, Shared* shared, int toRoot) : _o(o), _s(shared), _toRoot(toRoot) {}
+    Searcher(const SearchOptions& o, Shared* shared, StateTable* states, int toRoot)
+        : _o(o), _s(shared), _states(states), _toRoot(toRoot) {}
 
     // The searcher's own process: the level launched once and never played, every run a copy of it.
     [[noreturn]] void main() {
@@ -247,7 +242,8 @@ private:
         bool isBranch = false;
         long checkAt = -1;
         RoomPlace before[2];
-        std::vector<uint64_t> since;  // hashes after the last move, to see a loop
+        uint32_t run = runName(moves);  // the run's name in the table of states reached
+        std::vector<uint64_t> since;    // hashes after the last move, to see a loop
         std::unordered_map<uint64_t, long> seen;
         for (;;) {
             const long f = game.frame();
@@ -260,7 +256,7 @@ private:
             if (!isBranch && branches && f >= from && f <= until) {
                 for (size_t k = 0; k < kinds.size() && !isBranch; ++k) {
                     Move m = kinds[k];
-                    const bool now = m.swap ? game.canSwap(m.a, m.b) : game.canTurn(m.a);
+                    const bool now = possibleNow(game, m);
                     const bool tryNow = now && (!wasPossible[k] || f - lastTried[k] >= _o.step);
                     wasPossible[k] = now;
                     if (!tryNow) continue;
@@ -299,6 +295,7 @@ private:
                     before[0] = game.place(m.a);
                     before[1] = m.swap ? game.place(m.b) : RoomPlace{};
                     checkAt = moveEnd(m) + (m.swap ? 0 : kTurnSettleFrames);
+                    run = runName(moves);
                 }
             }
             // A run that branches stops once its last branch is made: what follows is its parent's
@@ -322,6 +319,12 @@ private:
                     since.push_back(game.hash());
                     if (loops(since, seen)) {
                         end = End::LOOPS;
+                        ended = true;
+                    } else if (_states && f % kStateStride == 0 && (base || f > checkAt) &&
+                               _states->metBefore(since.back(), f, run, static_cast<int>(moves.size())) &&
+                               moves.size() >= 2) {
+                        // One-move sequences play to their own ends, so that their wins are all counted.
+                        end = End::MERGED;
                         ended = true;
                     }
                 }
@@ -367,6 +370,11 @@ private:
         _s->states.fetch_add(1);
         _s->endFrames.fetch_add(frame + 1);
         if (end == End::REFUSED) _s->refused.fetch_add(1);
+        if (end == End::MERGED) _s->merged.fetch_add(1);
+        if (moves.size() == 1 && end != End::REFUSED) {
+            _s->oneMoveTried.fetch_add(1);
+            if (end == End::WON) _s->oneMoveWins.fetch_add(1);
+        }
         Message m;
         m.kind = end == End::WON ? Kind::WIN : Kind::RUN;
         m.node.count = static_cast<int>(moves.size());
@@ -410,6 +418,7 @@ private:
 
     SearchOptions _o;
     Shared* _s;
+    StateTable* _states;  // null: every run plays to its own end
     int _toRoot;
     int _fromRuns = -1;
     int _toSearcher = -1;
@@ -418,6 +427,26 @@ private:
 };
 
 }  // namespace
+
+std::vector<Move> moveKinds(const GameRun& game) {
+    std::vector<Move> kinds;
+    const int rooms = game.rooms();
+    for (int a = 0; a < rooms; ++a) {
+        for (int b = a + 1; b < rooms; ++b) {
+            if (!game.fixedForGood(a) && !game.fixedForGood(b) && game.sameSize(a, b))
+                kinds.push_back({0, true, a, b});
+        }
+    }
+    for (int room : game.turningRooms()) {
+        for (int degrees : {90, -90, 180})
+            kinds.push_back({0, false, room, degrees});
+    }
+    return kinds;
+}
+
+bool possibleNow(const GameRun& game, const Move& move) {
+    return move.swap ? game.canSwap(move.a, move.b) : game.canTurn(move.a);
+}
 
 SearchResult search(const SearchOptions& options) {
     SearchResult result;
@@ -428,6 +457,14 @@ SearchResult search(const SearchOptions& options) {
     void* memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return result;
     auto* shared = new (memory) Shared();
+    void* tableMemory = MAP_FAILED;
+    std::unique_ptr<StateTable> states;
+    if (o.shareStates) {
+        tableMemory = ::mmap(nullptr, StateTable::bytesFor(kStateSlots), PROT_READ | PROT_WRITE,
+                             MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        // Zero-filled: every place empty.
+        if (tableMemory != MAP_FAILED) states = std::make_unique<StateTable>(tableMemory, kStateSlots);
+    }
     ::sem_init(&shared->playing, 1, static_cast<unsigned>(o.jobs));
     int fds[2];
     if (::pipe(fds) != 0) return result;
@@ -441,7 +478,7 @@ SearchResult search(const SearchOptions& options) {
         dieWithParent(root);
         ::setpgid(0, 0);
         ::close(fds[0]);
-        Searcher(o, shared, fds[1]).main();
+        Searcher(o, shared, states.get(), fds[1]).main();
     }
     ::close(fds[1]);
     if (searcher > 0) ::setpgid(searcher, searcher);
@@ -454,10 +491,14 @@ SearchResult search(const SearchOptions& options) {
     // of them can be told; and it waits for the run without moves to end, to tell how
     // the level ends untouched.
     Clock::time_point grace = deadline;
+    // Every one-move sequence is played out, even past a win, to tell how many of them win.
+    bool oneMoveDone = false;
+    bool searcherDone = false;
     auto waiting = [&]() {
         const auto now = Clock::now();
         if (now > deadline) return false;
         if (!over) return true;
+        if (!oneMoveDone && !searcherDone) return true;
         return result.found && (!baseEnded || now < grace);
     };
     while (waiting()) {
@@ -499,15 +540,18 @@ SearchResult search(const SearchOptions& options) {
                 if (result.wins.size() >= static_cast<size_t>(o.wins)) grace = Clock::now();
             } else if (m.kind == Kind::DEPTH) {
                 result.depthCovered = m.depth;
+                oneMoveDone = true;
                 // Every sequence of as many moves as the first win has been tried: no more to wait for.
                 if (result.found && m.depth >= static_cast<int>(result.moves.size())) grace = Clock::now();
             } else if (m.kind == Kind::DONE) {
                 over = true;
+                searcherDone = true;
                 grace = Clock::now();
             }
         }
         if (!open) {
             over = true;
+            searcherDone = true;
             baseEnded = true;
         }
         if (!over && Clock::now() > deadline) {
@@ -528,6 +572,12 @@ SearchResult search(const SearchOptions& options) {
     result.frames = shared->frames.load();
     result.endFrames = shared->endFrames.load();
     result.crashed = shared->crashed.load();
+    result.oneMoveTried = shared->oneMoveTried.load();
+    result.oneMoveWins = shared->oneMoveWins.load();
+    result.oneMoveAll = oneMoveDone;
+    result.merged = shared->merged.load();
+    states.reset();
+    if (tableMemory != MAP_FAILED) ::munmap(tableMemory, StateTable::bytesFor(kStateSlots));
     ::sem_destroy(&shared->playing);
     shared->~Shared();
     ::munmap(memory, sizeof(Shared));
