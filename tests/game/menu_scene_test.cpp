@@ -271,7 +271,8 @@ TEST_F(MenuSceneTest, TheSwapRunsTheHeroOffBehindTheCurtainIntoTheHighestOpenLev
             if (table.getLevelInfo(level)) inTable.push_back(level);
     }
     ASSERT_GE(inTable.size(), 2u);
-    std::vector<Case> cases = {{1, 1, false}, {inTable[1], inTable[1], true}, {inTable.back(), inTable.back(), false}};
+    std::vector<Case> cases = {
+        {1, 1, false}, {inTable[1], inTable[1], true}, {inTable.back(), inTable.back(), false}};
     for (int level = 2; level < inTable.back(); ++level) {
         if (std::find(inTable.begin(), inTable.end(), level) != inTable.end()) continue;
         cases.push_back({level, *std::upper_bound(inTable.begin(), inTable.end(), level), true});
