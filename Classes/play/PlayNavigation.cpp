@@ -83,9 +83,9 @@ void PlayScene::createMenuSystemGUI() {
         hudButton("button_restart.png", [this](engine::Ref*) { buttonRestartClicked(); });
     engine::MenuItemSprite* info =
         hudButton("button_info.png", [this](engine::Ref*) { buttonInfoClicked(); });
-    // The previous button is the next button mirrored; on level 1 (or any level with none before it
-    // in the game) it is grey and does nothing.
-    const bool first = SceneFlow::getPreviousLevel(level) == 0;
+    // The previous button is the next button mirrored; on level 1 it is grey and does nothing (on a
+    // first level of a developer map it asks nothing).
+    const bool first = level == 1;
     const char* previousFrame = first ? "button_next_level_gray.png" : "button_next_level.png";
     engine::MenuItemSprite* previous =
         hudButton(previousFrame, [this](engine::Ref*) { buttonPreviousLevelClicked(); });

@@ -188,6 +188,8 @@ int SceneFlow::getLevelToOpen(int level) {
 
 bool SceneFlow::isHighestOpenLevel(int level) {
     const int open = CommonConstant::currentLevel;
+    // No progress known (a level started from the command line): no level is the highest open one.
+    if (open < 1) return false;
     if (level == open) return true;
     return level > open && open <= LevelData::getMaxLevel() && getLevelToOpen(open) == level;
 }
