@@ -86,8 +86,6 @@ int main(int argc, char** argv) {
     AppDelegate app(firstScene);
     desktop::DesktopRunner runner(options);
     int code = runner.run(app);
-    if (!app.getLaunchFailure().empty())
-        std::fprintf(stderr, "quorridor: %s\n", app.getLaunchFailure().c_str());
     if (levelMissing) {
         std::fprintf(stderr, "quorridor: level %d is not in the %s\n", startLevel,
                      options.launch.testVersion ? "level map" : "level table");
