@@ -68,7 +68,7 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-	  -DQUORRIDOR_FUZZ=ON -DQUORRIDOR_BUILD_BENCH=OFF
+	  -DQUORRIDOR_FUZZ=ON -DQUORRIDOR_BUILD_TESTS=ON -DQUORRIDOR_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
 	@mkdir -p $(FUZZ_BUILD)/findings
 	@for t in tests/fuzz/targets/*.cpp; do n=$$(basename $$t .cpp); echo "== $$n"; \
