@@ -7,20 +7,41 @@ ARGS ?=
 export ASAN_OPTIONS ?= detect_leaks=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: run build test test-build bench levels fuzz clean
+# Extra cmake arguments for every configure step (the configure tests hide GoogleTest with them).
+CMAKE_ARGS ?=
 
-run: build
+.PHONY: run game configure-game build configure test test-build configure-test bench levels fuzz clean
+
+run: game
 	./$(BUILD)/quorridor $(ARGS)
 
-build:
+# Only what the game needs, on a machine with only what `scripts/bootstrap` installs: no tests,
+# benchmarks, level tools or JNI library are configured, and only the game is built.
+game: configure-game
+	cmake --build $(BUILD) -j$(JOBS) --target quorridor
+
+configure-game:
 	scripts/bootstrap
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORRIDOR_BUILD_TESTS=OFF \
+	  -DQUORRIDOR_BUILD_BENCH=OFF -DQUORRIDOR_BUILD_TOOLS=OFF -DQUORRIDOR_BUILD_JNI=OFF $(CMAKE_ARGS)
+
+# Everything: the game, the tools, the benchmarks, and the tests where GoogleTest is installed.
+build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-test-build:
-	scripts/bootstrap --test
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Asan -DQUORRIDOR_BUILD_BENCH=OFF -DQUORRIDOR_WERROR=ON
+configure:
+	scripts/bootstrap
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORRIDOR_BUILD_TESTS=AUTO \
+	  -DQUORRIDOR_BUILD_BENCH=ON -DQUORRIDOR_BUILD_TOOLS=ON -DQUORRIDOR_BUILD_JNI=ON $(CMAKE_ARGS)
+
+# The tests are asked for: without GoogleTest the configure step stops and says so.
+test-build: configure-test
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
+
+configure-test:
+	scripts/bootstrap --test
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Asan -DQUORRIDOR_BUILD_TESTS=ON -DQUORRIDOR_BUILD_BENCH=OFF \
+	  -DQUORRIDOR_BUILD_TOOLS=ON -DQUORRIDOR_BUILD_JNI=ON -DQUORRIDOR_WERROR=ON $(CMAKE_ARGS)
 
 test: test-build
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -34,7 +55,7 @@ bench: build
 # table from the map.
 levels:
 	/usr/bin/python3 tools/levels/make_level_map.py --map --table
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORRIDOR_BUILD_TOOLS=ON
 	cmake --build $(BUILD) -j$(JOBS) --target level_codegen
 	./$(BUILD)/level_codegen --map Resources/LevelConfig/LevelConfig.tmx --out Classes/level/generated
 
@@ -49,7 +70,7 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-	  -DQUORRIDOR_FUZZ=ON -DQUORRIDOR_BUILD_BENCH=OFF
+	  -DQUORRIDOR_FUZZ=ON -DQUORRIDOR_BUILD_TESTS=ON -DQUORRIDOR_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
 	@mkdir -p $(FUZZ_BUILD)/findings
 	@for t in tests/fuzz/targets/*.cpp; do n=$$(basename $$t .cpp); echo "== $$n"; \

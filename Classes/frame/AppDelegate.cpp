@@ -19,6 +19,8 @@
 
 using namespace engine;
 
+const char* const AppDelegate::CORE_ATLAS = "Assets.plist";
+
 AppDelegate::AppDelegate(std::function<Scene*()> firstScene) : _firstScene(std::move(firstScene)) {}
 
 void AppDelegate::initGLContextAttrs() {
@@ -52,6 +54,7 @@ std::vector<std::string> AppDelegate::searchPathsFor(const std::string& folder, 
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    _launchFailure.clear();
     auto* director = Director::getInstance();
     if (director->getViewName().empty()) director->setViewName("Quorridor");
     director->setDisplayStats(false);
@@ -73,7 +76,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setContentScaleFactor(device.contentScaleFactor);
     FileUtils::getInstance()->setSearchPaths(searchPathsFor(device.folder, CommonConstant::isTestVersion));
 
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Assets.plist");
+    // Without the core atlas no level could be won (every size would be wrong): the start stops here.
+    std::string why;
+    if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile(CORE_ATLAS, &why)) {
+        _launchFailure = "the game cannot start without its core atlas " + std::string(CORE_ATLAS) +
+                         " and its picture (in " + device.folder + "): " + why;
+        log("AppDelegate: %s", _launchFailure.c_str());
+        return false;
+    }
     // The progress key parts, the verify marker, the server and its salt are build settings.
     BuildSettings::load();
 

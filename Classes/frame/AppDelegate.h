@@ -40,6 +40,14 @@ public:
     // The search paths of a class, in order.
     static std::vector<std::string> searchPathsFor(const std::string& folder, bool testVersion);
 
+    // The atlas play cannot do without: its pictures give every item and character the size it
+    // collides with. A launch without it fails; every other picture, sheet, font and sound is
+    // decoration that falls back with a log line.
+    static const char* const CORE_ATLAS;
+    // Why the last launch failed, naming the file at fault; empty after a launch that succeeded.
+    const std::string& getLaunchFailure() const { return _launchFailure; }
+
 private:
     std::function<engine::Scene*()> _firstScene;
+    std::string _launchFailure;
 };

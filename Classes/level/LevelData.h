@@ -12,6 +12,9 @@ public:
 
     // A fresh record of `level`, or null for a level the table does not hold.
     LevelInfo2* getLevelInfo(int level);
+    // True when the built-in table holds `level`. The table grows level by level, so until every
+    // level is in it the game goes on to the levels it has; the answer for each level is kept.
+    static bool holdsLevel(int level);
 
 private:
 #include "level/generated/LevelDataDeclarations.inc"

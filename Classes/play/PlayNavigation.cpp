@@ -83,8 +83,10 @@ void PlayScene::createMenuSystemGUI() {
         hudButton("button_restart.png", [this](engine::Ref*) { buttonRestartClicked(); });
     engine::MenuItemSprite* info =
         hudButton("button_info.png", [this](engine::Ref*) { buttonInfoClicked(); });
-    // The previous button is the next button mirrored; on level 1 it is grey and does nothing.
-    const char* previousFrame = level == 1 ? "button_next_level_gray.png" : "button_next_level.png";
+    // The previous button is the next button mirrored; on level 1 it is grey and does nothing (on a
+    // first level of a developer map it asks nothing).
+    const bool first = level == 1;
+    const char* previousFrame = first ? "button_next_level_gray.png" : "button_next_level.png";
     engine::MenuItemSprite* previous =
         hudButton(previousFrame, [this](engine::Ref*) { buttonPreviousLevelClicked(); });
     engine::MenuItemSprite* next =
@@ -93,7 +95,7 @@ void PlayScene::createMenuSystemGUI() {
     for (engine::Node* image : {previous->getNormalImage(), previous->getSelectedImage()}) {
         if (auto* sprite = dynamic_cast<engine::Sprite*>(image)) sprite->setFlippedX(true);
     }
-    if (level == 1) previous->setEnabled(false);
+    if (first) previous->setEnabled(false);
 
     _hudMenu = engine::Menu::create(pause, restart, info, previous, next);
     _hudMenu->alignItemsVerticallyWithPadding(15.0f * s);
@@ -138,15 +140,16 @@ void PlayScene::passLevel(float /*dt*/) {
         if (character->isRunningMan()) character->stopRunningSoundEffect();
     }
     // Only the first pass of the highest open level moves the progress on; a level played again
-    // changes nothing.
-    if (level == CommonConstant::currentLevel && level <= LevelData::getMaxLevel()) {
+    // changes nothing. While the table still grows, the highest open level may be one it lacks: the
+    // level the menu opened in its place counts as that level.
+    if (SceneFlow::isHighestOpenLevel(level) && level <= LevelData::getMaxLevel()) {
         if (isTutorialLevel(level)) {
             const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, level);
             engine::UserDefault* store = engine::UserDefault::getInstance();
             if (!store->getBoolForKey(key, false)) store->setBoolForKey(key, true);
         }
         NativeHelper::submitScore(0, static_cast<float>(level));
-        CommonConstant::currentLevel += 1;
+        CommonConstant::currentLevel = level + 1;
         GameUtils::saveData();
         engine::log("PlayScene::passLevel: level %d passed for the first time; level %d opens", level,
                     CommonConstant::currentLevel);
@@ -203,7 +206,7 @@ void PlayScene::startGotoLevel(int level) {
     engine::AudioEngine::getInstance()->stopAllEffects();
     engine::AudioEngine::getInstance()->stopBackgroundMusic();
     releasePlayGameData();
-    SceneFlow::toLoading(level);
+    SceneFlow::toLevel(level);
 }
 
 void PlayScene::doRestartThisLevel() {
@@ -274,20 +277,22 @@ void PlayScene::buttonRestartClicked() {
 void PlayScene::buttonNextLevelClicked() {
     if (_isLeavingScene) return;
     const int level = _levelInfo->getLevel();
-    if (level == CommonConstant::currentLevel) {
+    if (SceneFlow::isHighestOpenLevel(level)) {
         askQuestion("Do you want to skip this level?", &PlayScene::buttonAgreeSkipThisLevel,
                     &PlayScene::buttonNotAgreeSkipThisLevel, "WATCH ADS TO SKIP", true);
         return;
     }
-    const int next = CommonConstant::isTestVersion ? getNextLevel() : level + 1;
-    askQuestion(GameUtils::format("Do you want to next level %i ?", next),
+    // The next level that exists; past the last one, the last level, whose passed screen follows.
+    const int next = getNextLevel();
+    askQuestion(GameUtils::format("Do you want to next level %i ?",
+                                  next == SceneFlow::PAST_THE_LAST_LEVEL ? SceneFlow::getLastLevel() : next),
                 &PlayScene::buttonAgreeNextLevelClicked, &PlayScene::buttonNotAgreeClicked, "YES", false);
 }
 
 void PlayScene::buttonPreviousLevelClicked() {
     if (_isLeavingScene) return;
-    const int level = _levelInfo->getLevel();
-    const int previous = CommonConstant::isTestVersion ? getPreviousLevel() : level - 1;
+    const int previous = getPreviousLevel();
+    if (previous == 0) return;
     askQuestion(GameUtils::format("Do you want to back level %i ?", previous),
                 &PlayScene::buttonAgreePreviousLevelClicked, &PlayScene::buttonNotAgreeClicked, "YES", false);
 }
@@ -316,7 +321,7 @@ void PlayScene::buttonAgreeNextLevelClicked() {
     }
     const int level = _levelInfo->getLevel();
     if (level < LevelData::getMaxLevel()) {
-        playEndEffect(level + 1);
+        playEndEffect(getNextLevel());
         sendGoolgeAnalyticsButtonClicked(CommonConstant::STR_GAI_BUTTON_NEXT_LEVEL);
     }
 }
@@ -324,15 +329,11 @@ void PlayScene::buttonAgreeNextLevelClicked() {
 void PlayScene::buttonAgreePreviousLevelClicked() {
     resumeAfterQuestion();
     if (isClosing()) return;
-    if (CommonConstant::isTestVersion) {
-        playEndEffect(getPreviousLevel());
-        return;
-    }
-    const int level = _levelInfo->getLevel();
-    if (level > 1) {
-        playEndEffect(level - 1);
+    const int previous = getPreviousLevel();
+    if (previous == 0) return;
+    playEndEffect(previous);
+    if (!CommonConstant::isTestVersion)
         sendGoolgeAnalyticsButtonClicked(CommonConstant::STR_GAI_BUTTON_PREVIOUS_LEVEL);
-    }
 }
 
 void PlayScene::buttonAgreeSkipThisLevel() {
@@ -436,6 +437,5 @@ int PlayScene::getNextLevel() const {
 }
 
 int PlayScene::getPreviousLevel() const {
-    const int level = _levelInfo->getLevel();
-    return level > 1 ? level - 1 : level;
+    return SceneFlow::getPreviousLevel(_levelInfo->getLevel());
 }

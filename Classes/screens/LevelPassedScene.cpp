@@ -57,7 +57,7 @@ bool LevelPassedScene::shouldAskForRating(int level, int currentLevel, bool isRa
 bool LevelPassedScene::initWithLevel(int level) {
     if (!ScreenBaseLayer::init()) return false;
     _level = level;
-    _isLastLevel = level >= LevelData::getMaxLevel();
+    _isLastLevel = level >= SceneFlow::getLastLevel();
     const engine::Size size = ScreenWidgets::visibleSize();
     const engine::Vec2 centre = ScreenWidgets::visibleCentre();
     const engine::Vec2 origin = ScreenWidgets::visibleOrigin();

@@ -516,11 +516,19 @@ void MenuScene::gotoPlayScreen() {
         CommonConstant::currentLevel = 1;
     }
     const int last = LevelData::getMaxLevel();
-    if (CommonConstant::currentLevel > last) {
-        SceneFlow::showPassed(last, SceneFlow::NO_TRANSITION);
+    // A highest open level the game does not hold (the table still grows) opens the next level it
+    // holds; past the last one the swap shows the last level's passed screen, as with every level passed.
+    const int open = CommonConstant::currentLevel > last
+                         ? SceneFlow::PAST_THE_LAST_LEVEL
+                         : SceneFlow::getLevelToOpen(CommonConstant::currentLevel);
+    if (open != CommonConstant::currentLevel && open != SceneFlow::PAST_THE_LAST_LEVEL)
+        engine::log("MenuScene::gotoPlayScreen: level %d is not in the game; level %d, the next one there is",
+                    CommonConstant::currentLevel, open);
+    if (open == SceneFlow::PAST_THE_LAST_LEVEL) {
+        SceneFlow::showPassed(SceneFlow::getLastLevel(), SceneFlow::NO_TRANSITION);
     } else {
         // The curtain is closed already and the level opens with a fade of its own.
-        SceneFlow::toPlay(CommonConstant::currentLevel);
+        SceneFlow::toPlay(open);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "screens/SceneFlow.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/Transition.h"
 #include "frame/CommonConstant.h"
 #include "frame/GameBaseLayer.h"
+#include "frame/GameUtils.h"
 #include "level/LevelData.h"
 #include "level/LevelInfo1.h"
 #include "level/MapParser.h"
@@ -69,11 +71,28 @@ bool SceneFlow::toPlay(int level) {
         engine::log("SceneFlow: the play scene of level %d cannot be made; back to the menu", level);
     }
     if (!play) {
-        toMenu(NO_TRANSITION);
+        // Never a silent return to the menu: the player hears why.
+        engine::Scene* menu = MenuScene::createScene();
+        const std::string text = levelExists(level) ? GameUtils::format("Level %i cannot be opened", level)
+                                                    : GameUtils::format("Level %i is not in the game", level);
+        auto* layer = menu && !menu->getChildren().empty()
+                          ? dynamic_cast<GameBaseLayer*>(menu->getChildren().at(0))
+                          : nullptr;
+        if (layer) layer->showToasMessage(text);
+        replace(menu, NO_TRANSITION);
         return false;
     }
     replace(play, NO_TRANSITION);
     return true;
+}
+
+void SceneFlow::toLevel(int level) {
+    if (level == PAST_THE_LAST_LEVEL) {
+        engine::log("SceneFlow: no level follows; the last level's passed screen");
+        showPassed(getLastLevel(), NO_TRANSITION);
+        return;
+    }
+    toLoading(level);
 }
 
 bool SceneFlow::showPassed(int level, float fadeSeconds) {
@@ -123,13 +142,66 @@ bool SceneFlow::hasLevelRecord(int level) {
     return std::find(levels.begin(), levels.end(), level) != levels.end();
 }
 
+bool SceneFlow::levelExists(int level) {
+    if (!hasLevelRecord(level)) return false;
+    return CommonConstant::isTestVersion || LevelData::holdsLevel(level);
+}
+
 int SceneFlow::getNextLevel(int level) {
     if (CommonConstant::isTestVersion) {
         const std::vector<int> levels = mapLevels();
         auto it = std::find(levels.begin(), levels.end(), level);
-        if (it != levels.end() && it + 1 != levels.end()) return *(it + 1);
+        if (it != levels.end()) return it + 1 != levels.end() ? *(it + 1) : PAST_THE_LAST_LEVEL;
+        // A level that is not in the map goes on to the first of the map's levels above it.
+        return getLevelToOpen(level + 1);
     }
-    return level + 1;
+    return getLevelToOpen(level + 1);
+}
+
+int SceneFlow::getPreviousLevel(int level) {
+    if (CommonConstant::isTestVersion) {
+        const std::vector<int> levels = mapLevels();
+        auto it = std::find(levels.begin(), levels.end(), level);
+        if (it != levels.end()) return it != levels.begin() ? *(it - 1) : 0;
+        int below = 0;
+        for (int n : levels)
+            if (n < level && n > below) below = n;
+        return below;
+    }
+    for (int n = std::min(level - 1, LevelData::getMaxLevel()); n >= 1; --n)
+        if (levelExists(n)) return n;
+    return 0;
+}
+
+int SceneFlow::getLevelToOpen(int level) {
+    level = std::max(level, 1);
+    if (CommonConstant::isTestVersion) {
+        int above = PAST_THE_LAST_LEVEL;
+        for (int n : mapLevels())
+            if (n >= level && isLevelInGame(n) && (above == PAST_THE_LAST_LEVEL || n < above)) above = n;
+        return above;
+    }
+    for (int n = level; n <= LevelData::getMaxLevel(); ++n)
+        if (levelExists(n)) return n;
+    return PAST_THE_LAST_LEVEL;
+}
+
+bool SceneFlow::isHighestOpenLevel(int level) {
+    const int open = CommonConstant::currentLevel;
+    // No progress known (a level started from the command line): no level is the highest open one.
+    if (open < 1) return false;
+    if (level == open) return true;
+    return level > open && open <= LevelData::getMaxLevel() && getLevelToOpen(open) == level;
+}
+
+int SceneFlow::getLastLevel() {
+    if (CommonConstant::isTestVersion) {
+        int last = 0;
+        for (int n : mapLevels())
+            if (isLevelInGame(n)) last = std::max(last, n);
+        if (last > 0) return last;
+    }
+    return LevelData::getMaxLevel();
 }
 
 int SceneFlow::getFirstMapLevel() {

@@ -39,8 +39,12 @@ public:
     // cannot be played leads on to the menu.
     static void toLoading(int level);
     // The play scene of `level`, without a fade; the loading screen's end and the menu's swap. A level
-    // that cannot be played leads to the menu instead (logged); false then.
+    // that cannot be played leads to the menu instead (logged), where a toast tells the player that
+    // the level is not in the game (or cannot be opened); false then.
     static bool toPlay(int level);
+    // Where "Next" and "Previous" lead: the loading screen of `level`, or, for PAST_THE_LAST_LEVEL,
+    // the last level's passed screen, as after the last level.
+    static void toLevel(int level);
     // The level-passed or level-failed screen of `level`. False (logged, nothing changes) for a level
     // outside the game.
     static bool showPassed(int level, float fadeSeconds);
@@ -58,9 +62,25 @@ public:
     // A level the game can build: in the game and, in the developer build, a level of the level map.
     // The built-in table is asked by the play field's factory itself.
     static bool hasLevelRecord(int level);
-    // The level "Next Level" leads to: level + 1; in the developer build the level map's next level,
-    // or level + 1 past its last.
+    // A level the player can be sent to: one the game can build that is in the built-in table (or,
+    // in the developer build, in the level map). Until every level exists, and for any developer map,
+    // the game goes past the levels that do not.
+    static bool levelExists(int level);
+    // What "Next" leads to after `level`, and what "Previous" leads back to: the next (previous)
+    // level that exists, in the level map's order in the developer build. PAST_THE_LAST_LEVEL when no
+    // level follows, 0 when none comes before.
+    static constexpr int PAST_THE_LAST_LEVEL = 0;
     static int getNextLevel(int level);
+    static int getPreviousLevel(int level);
+    // The level the menu opens for the highest open level `level`: that level when it exists, else
+    // the next one that does; PAST_THE_LAST_LEVEL when none does.
+    static int getLevelToOpen(int level);
+    // The highest open level as the player meets it: CommonConstant::currentLevel, or the level the
+    // menu opens in its place.
+    static bool isHighestOpenLevel(int level);
+    // The level whose passed screen is the game's last: LevelData::getMaxLevel(), or in the developer
+    // build the level map's last level.
+    static int getLastLevel();
     // The level map's first level (developer build), 0 when the map has none or cannot be read.
     static int getFirstMapLevel();
 

@@ -112,7 +112,7 @@ void ScreenWidgets::startLoadingEffect(engine::Node* layer, int curtainTag, int 
             curtain->stopAllActions();
             curtain->setOpacity(255);
         }
-        SceneFlow::toLoading(level);
+        SceneFlow::toLevel(level);
     };
     if (!curtain) {
         // Without its picture the curtain cannot be shown; the way into the level stays open.

@@ -63,7 +63,8 @@ public:
 
     // The level-end screens' way into a level: a black curtain (tag `curtainTag`, z-order 9) and the
     // loading text fade in over 0.3 s; on the next frame every sound stops, the curtain is made fully
-    // black and the loading screen of `level` replaces the screen.
+    // black and the loading screen of `level` replaces the screen (past the last level, the last
+    // level's passed screen: SceneFlow::toLevel).
     static void startLoadingEffect(engine::Node* layer, int curtainTag, int level);
     static constexpr float LOADING_EFFECT_SECONDS = 0.3f;
 };

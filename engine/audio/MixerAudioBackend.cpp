@@ -51,9 +51,12 @@ MixerAudioBackend::~MixerAudioBackend() {
 Mix_Music* MixerAudioBackend::musicFor(const std::string& path) {
     auto it = _music.find(path);
     if (it != _music.end()) return it->second;
+    if (_undecodable.count(path)) return nullptr;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
+        // Said once: a file that cannot be decoded is not tried again on every play.
         log("MixerAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
+        _undecodable.insert(path);
         return nullptr;
     }
     _music[path] = music;
@@ -63,9 +66,11 @@ Mix_Music* MixerAudioBackend::musicFor(const std::string& path) {
 Mix_Chunk* MixerAudioBackend::chunkFor(const std::string& path) {
     auto it = _chunks.find(path);
     if (it != _chunks.end()) return it->second;
+    if (_undecodable.count(path)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
         log("MixerAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
+        _undecodable.insert(path);
         return nullptr;
     }
     _chunks[path] = chunk;

@@ -55,6 +55,8 @@ private:
 
     std::map<std::string, Mix_Chunk*> _chunks;
     std::map<std::string, Mix_Music*> _music;
+    // Files that did not decode, each logged once.
+    std::set<std::string> _undecodable;
     std::string _musicPath;
     bool _musicPaused = false;
     std::map<unsigned int, int> _channelOfId;

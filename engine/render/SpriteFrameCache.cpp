@@ -182,36 +182,27 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
     return !path.empty() && _loadedFiles.count(path) > 0;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
-    if (path.empty()) {
-        log("SpriteFrameCache: atlas \"%s\" not found", plist.c_str());
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, std::string* failure) {
+    auto fail = [failure](const std::string& line) {
+        log("SpriteFrameCache: %s", line.c_str());
+        if (failure) *failure = line;
         return false;
-    }
+    };
+    std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (path.empty()) return fail("atlas \"" + plist + "\" not found");
     if (_loadedFiles.count(path)) return true;
 
     std::string xml;
-    if (!FileUtils::readFile(path, xml)) {
-        log("SpriteFrameCache: cannot read %s", path.c_str());
-        return false;
-    }
+    if (!FileUtils::readFile(path, xml)) return fail("cannot read " + path);
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
-        log("SpriteFrameCache: %s is not XML: %s", path.c_str(), doc.ErrorStr());
-        return false;
-    }
+    if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS)
+        return fail(path + " is not XML: " + doc.ErrorStr());
     const tinyxml2::XMLElement* root = doc.FirstChildElement("plist");
     const tinyxml2::XMLElement* top = root ? root->FirstChildElement("dict") : nullptr;
-    if (!top) {
-        log("SpriteFrameCache: %s is not a property list", path.c_str());
-        return false;
-    }
+    if (!top) return fail(path + " is not a property list");
     ValueMap dict = readPlistDict(top, 0);
     const Value& frames = valueForKey(dict, "frames");
-    if (frames.getType() != Value::Type::MAP) {
-        log("SpriteFrameCache: %s has no frames dictionary", path.c_str());
-        return false;
-    }
+    if (frames.getType() != Value::Type::MAP) return fail(path + " has no frames dictionary");
 
     const ValueMap& metadata = valueForKey(dict, "metadata").asValueMap();
     std::string textureName = firstOf(metadata, {"textureFileName", "realTextureFileName"}).asString();
@@ -225,11 +216,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     std::string texturePath = FileUtils::fullPathFromRelativeFile(textureName, path);
     if (!FileUtils::isRegularFile(texturePath)) texturePath = textureName;
     Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
-    if (!texture) {
-        log("SpriteFrameCache: %s: texture \"%s\" cannot be loaded; no frames added", path.c_str(),
-            textureName.c_str());
-        return false;
-    }
+    if (!texture) return fail(path + ": texture \"" + textureName + "\" cannot be loaded; no frames added");
 
     for (const auto& entry : frames.asValueMap()) {
         FrameRecord record;

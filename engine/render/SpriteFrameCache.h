@@ -43,8 +43,9 @@ public:
 
     // Loads every frame of an atlas found through the search paths. Loading a file that is already
     // loaded does nothing, so screens may call this every time they are built. False (with a log
-    // line, and no frames added) when the plist or its texture cannot be read.
-    bool addSpriteFramesWithFile(const std::string& plist);
+    // line, and no frames added) when the plist or its texture cannot be read; `failure`, when given,
+    // then receives that line, which names the file at fault.
+    bool addSpriteFramesWithFile(const std::string& plist, std::string* failure = nullptr);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
 
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);

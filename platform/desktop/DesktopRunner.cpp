@@ -23,6 +23,7 @@
 #include "engine/render/SdlRenderBackend.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "frame/AppDelegate.h"
 
 namespace desktop {
 
@@ -37,8 +38,19 @@ std::string executableDir() {
     return engine::FileUtils::directoryOf(buffer);
 }
 
+// A folder typed on the command line is taken from the current folder, once: every file of the game
+// is found under the root made here, so a relative root would be joined onto itself.
+std::string absoluteFolder(const std::string& dir) {
+    if (engine::FileUtils::isAbsolutePath(dir)) return dir;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return dir;
+    std::string base = cwd;
+    if (base.back() != '/') base += '/';
+    return base + dir;
+}
+
 std::string findResources(const std::string& given) {
-    if (!given.empty()) return engine::FileUtils::isDirectory(given) ? given : "";
+    if (!given.empty()) return engine::FileUtils::isDirectory(given) ? absoluteFolder(given) : "";
     std::string exe = executableDir();
     for (const char* candidate : {"Resources", "../Resources", "../share/quorridor/Resources"}) {
         std::string dir = exe + candidate;
@@ -135,6 +147,20 @@ int DesktopRunner::run(engine::Application& app) {
     return code;
 }
 
+std::string DesktopRunner::screenClassOf(float frameWidth, float frameHeight) {
+    const DeviceClass device = AppDelegate::classify(engine::Size(frameWidth, frameHeight));
+    return device.targetDeviceType == 3 || device.targetDeviceType == 5 ? "tablet" : "phone";
+}
+
+void DesktopRunner::noteScreenClass() {
+    const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+    const std::string name = screenClassOf(frame.width, frame.height);
+    _recorder.setScreenClass(name, int(frame.width), int(frame.height));
+    if (!_hasReplay) return;
+    const std::string note = _replay.screenClassNote(name);
+    if (!note.empty()) engine::log("%s", note.c_str());
+}
+
 void DesktopRunner::finish() {
     _recorder.close();
     if (!_trace.close()) std::fprintf(stderr, "quorridor: cannot write %s\n", _options.traceFile.c_str());
@@ -165,6 +191,7 @@ int DesktopRunner::runHeadless(engine::Application& app) {
         std::fprintf(stderr, "quorridor: --headless needs --frames N, --seconds S or --replay FILE\n");
         return 2;
     }
+    noteScreenClass();
     if (!app.applicationDidFinishLaunching()) return 1;
     auto* director = engine::Director::getInstance();
     for (long frame = 0; frame < limit; ++frame) {
@@ -230,6 +257,7 @@ int DesktopRunner::runWindow(engine::Application& app) {
     };
     director->setFrameSize(framePixels());
 
+    noteScreenClass();
     if (!app.applicationDidFinishLaunching()) {
         shutDown();
         return 1;

@@ -27,11 +27,17 @@ public:
     static bool setUpFiles(const Options& options, std::string& error);
     // The JSON line printed by --report.
     static std::string reportLine();
+    // "tablet" or "phone": the screen class of a frame of that many pixels. Within a class touches
+    // and traces are the same at every window size; across the two they differ.
+    static std::string screenClassOf(float frameWidth, float frameHeight);
 
 private:
     int runHeadless(engine::Application& app);
     int runWindow(engine::Application& app);
     void feedReplay(long frame);
+    // Before launch: the class of the frame goes into the recording and is checked against the
+    // replay's.
+    void noteScreenClass();
     void finish();
 
     Options _options;

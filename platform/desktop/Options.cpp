@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +28,33 @@ bool parseDouble(const char* text, double& out) {
     if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
     return true;
+}
+
+// A number of seconds a run can last; false with the reason in `error`.
+bool parseSeconds(const std::string& option, const char* text, const char* takes, double& out,
+                  std::string& error) {
+    if (!parseDouble(text, out) || out < 0) {
+        error = option + " takes " + takes;
+        return false;
+    }
+    if (out > kLongestSeconds) {
+        error = option + " " + text + " is more than the " + std::to_string(long(kLongestSeconds)) +
+                " seconds a run can last";
+        return false;
+    }
+    return true;
+}
+
+// What is at `path` when it is there but no plain file: "a folder", "a device", "a pipe", ...; empty
+// for a plain file or nothing at all.
+std::string notAPlainFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "not a file";
 }
 
 bool parseSize(const char* text, int& w, int& h) {
@@ -98,10 +127,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             }
             o.frames = n;
         } else if (arg == "--seconds") {
-            if (!value(v) || !parseDouble(v, o.seconds) || o.seconds < 0) {
-                if (error.empty()) error = "--seconds takes a number of seconds";
-                return false;
-            }
+            if (!value(v) || !parseSeconds(arg, v, "a number of seconds", o.seconds, error)) return false;
         } else if (arg == "--level") {
             if (!value(v) || !parseLong(v, n) || n < 1 || n > 100000) {
                 if (error.empty()) error = "--level takes a level number from 1";
@@ -132,10 +158,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             if (!value(v)) return false;
             o.screenshotFile = v;
         } else if (arg == "--at") {
-            if (!value(v) || !parseDouble(v, o.screenshotAt) || o.screenshotAt < 0) {
-                if (error.empty()) error = "--at takes a game time in seconds";
+            if (!value(v) || !parseSeconds(arg, v, "a game time in seconds", o.screenshotAt, error))
                 return false;
-            }
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             o.dataDir = v;
@@ -146,6 +170,11 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.launch.testVersion = true;
         } else if (arg == "--level-map") {
             if (!value(v)) return false;
+            const std::string what = notAPlainFile(v);
+            if (!what.empty()) {
+                error = std::string("--level-map ") + v + " is " + what + ", not a plain file";
+                return false;
+            }
             o.launch.levelMapFile = v;
             o.launch.testVersion = true;
         } else if (arg == "--show-debug-info") {

@@ -7,6 +7,11 @@
 
 namespace desktop {
 
+// The longest run a command line or a replay can ask for: a billion seconds of game time. Every frame
+// number fits a long with room to spare, so no count made from one can overflow.
+constexpr double kLongestSeconds = 1e9;
+constexpr long kLastFrame = 60L * 1000000000L;
+
 struct Options {
     int windowWidth = 1024;
     int windowHeight = 768;
@@ -28,6 +33,8 @@ struct Options {
 };
 
 // Parses argv; false with a message in `error` for a bad command line.
+//  A --level-map that names something there but not a plain file (a folder, a device, a pipe) is a
+// bad command line too; one not found from the current folder may still be found by the search paths.
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 std::string usageText();
 // $XDG_DATA_HOME/quorridor, or ~/.local/share/quorridor.

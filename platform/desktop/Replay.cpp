@@ -1,9 +1,12 @@
 #include "Replay.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "Options.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -19,14 +22,17 @@ Replay::Expander& expander() {
 
 constexpr double kLargestNumber = 1e7;
 
-bool readNumber(std::istringstream& in, double& out) {
-    std::string word;
-    if (!(in >> word)) return false;
+enum class NumberRead { OK, MISSING, NOT_A_NUMBER, TOO_LARGE };
+
+NumberRead readNumber(std::istringstream& in, double& out, std::string& word) {
+    if (!(in >> word)) return NumberRead::MISSING;
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
-    // A point or an angle no screen could hold (nan, inf, 1e300) would turn into a float no touch can
-    // be: such a line does not parse.
-    return end && *end == '\0' && std::isfinite(out) && std::fabs(out) <= kLargestNumber;
+    if (!end || *end != '\0' || std::isnan(out)) return NumberRead::NOT_A_NUMBER;
+    // A point or an angle no screen could hold (inf, 1e300) would turn into a float no touch can be:
+    // such a line does not parse.
+    if (!std::isfinite(out) || std::fabs(out) > kLargestNumber) return NumberRead::TOO_LARGE;
+    return NumberRead::OK;
 }
 }  // namespace
 
@@ -34,8 +40,13 @@ void Replay::setExpander(Expander e) {
     expander() = std::move(e);
 }
 
+namespace {
+const char kScreenClassComment[] = "# screen class: ";
+}  // namespace
+
 bool Replay::parse(const std::string& text, std::string& error) {
     _steps.clear();
+    _screenClass.clear();
     _next = 0;
     _expanded.clear();
     std::istringstream lines(text);
@@ -45,16 +56,27 @@ bool Replay::parse(const std::string& text, std::string& error) {
     std::string problems;
     while (std::getline(lines, line)) {
         ++number;
+        if (line.compare(0, sizeof kScreenClassComment - 1, kScreenClassComment) == 0) {
+            std::istringstream name(line.substr(sizeof kScreenClassComment - 1));
+            name >> _screenClass;
+        }
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.resize(hash);
         std::istringstream in(line);
         std::string frameWord;
         if (!(in >> frameWord)) continue;  // blank or comment
         char* end = nullptr;
+        errno = 0;
         long frame = std::strtol(frameWord.c_str(), &end, 10);
+        const bool overflow = errno == ERANGE;
         std::string verb;
         if (!end || *end != '\0' || frame < 0 || !(in >> verb)) {
             problems += "line " + std::to_string(number) + ": expected FRAME VERB ...\n";
+            continue;
+        }
+        if (overflow || frame > kLastFrame) {
+            problems += "line " + std::to_string(number) + ": frame " + frameWord +
+                        " is past the last frame a run can reach (" + std::to_string(kLastFrame) + ")\n";
             continue;
         }
         int wanted = 2;
@@ -64,14 +86,22 @@ bool Replay::parse(const std::string& text, std::string& error) {
             continue;
         }
         ReplayStep step{frame, verb, {}, number};
-        bool ok = true;
-        for (int k = 0; k < wanted && ok; ++k) {
+        NumberRead read = NumberRead::OK;
+        std::string word;
+        for (int k = 0; k < wanted && read == NumberRead::OK; ++k) {
             double v = 0;
-            ok = readNumber(in, v);
+            read = readNumber(in, v, word);
             step.arguments.push_back(v);
         }
         std::string extra;
-        if (!ok || (in >> extra)) {
+        if (read == NumberRead::TOO_LARGE) {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%.0f", kLargestNumber);
+            problems += "line " + std::to_string(number) + ": " + word + " is out of range: '" + verb +
+                        "' takes numbers from -" + limit + " to " + limit + "\n";
+            continue;
+        }
+        if (read != NumberRead::OK || (in >> extra)) {
             problems += "line " + std::to_string(number) + ": '" + verb + "' takes two numbers\n";
             continue;
         }
@@ -88,6 +118,13 @@ bool Replay::parse(const std::string& text, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::string Replay::screenClassNote(const std::string& playing) const {
+    if (_screenClass.empty() || _screenClass == playing) return "";
+    return "Replay: recorded in the " + _screenClass + " screen class, played in the " + playing +
+           " class: the unit and the design size differ, so its touches land elsewhere and its trace "
+           "is not the recorded run's";
 }
 
 bool Replay::load(const std::string& path, std::string& error) {
@@ -126,6 +163,15 @@ bool Recorder::open(const std::string& path) {
     _path = path;
     _text = "# Quorridor touches: FRAME down|move|up|cancel X Y (design points)\n";
     return engine::FileUtils::writeFileAtomically(_path, _text);
+}
+
+void Recorder::setScreenClass(const std::string& name, int frameWidth, int frameHeight) {
+    if (_path.empty()) return;
+    // The header is the first line; the class comes right after it, before any touch.
+    const size_t endOfHeader = _text.find('\n') + 1;
+    _text.insert(endOfHeader, std::string(kScreenClassComment) + name + " (a " + std::to_string(frameWidth) +
+                                  "x" + std::to_string(frameHeight) +
+                                  " frame; it replays the same in this class only)\n");
 }
 
 void Recorder::record(long frame, const TouchEvent& e) {

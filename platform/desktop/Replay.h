@@ -34,6 +34,12 @@ public:
     bool parse(const std::string& text, std::string& error);
     bool load(const std::string& path, std::string& error);
     const std::vector<ReplayStep>& steps() const { return _steps; }
+    // The screen class named by a "# screen class: NAME" comment (what --record writes), or empty.
+    const std::string& screenClass() const { return _screenClass; }
+    // The log line for a replay played in screen class `playing`: empty when it was recorded in that
+    // class or does not say; else what differs. Touches are design points and the unit differs
+    // between the classes, so a run replays to the same trace only within its class.
+    std::string screenClassNote(const std::string& playing) const;
     long lastFrame() const { return _steps.empty() ? -1 : _steps.back().frame; }
 
     // Turns a room verb at `frame` into touches scheduled at frames from `frame` on; false when the
@@ -46,6 +52,7 @@ public:
 
 private:
     std::vector<ReplayStep> _steps;
+    std::string _screenClass;
     size_t _next = 0;
     std::multimap<long, TouchEvent> _expanded;
 };
@@ -54,6 +61,9 @@ private:
 class Recorder {
 public:
     bool open(const std::string& path);
+    // Names the screen class of the run (and the frame it was made in) in the header comment; called
+    // before the first touch.
+    void setScreenClass(const std::string& name, int frameWidth, int frameHeight);
     void record(long frame, const TouchEvent& event);
     bool close();
     bool isOpen() const { return !_path.empty(); }

@@ -27,7 +27,12 @@ int dumpLevel(const desktop::Options& options) {
     // The pictures of the tablet class give the objects their boxes, as in a game on a tablet.
     engine::FileUtils::getInstance()->setSearchPaths(
         AppDelegate::searchPathsFor("iPad", options.launch.testVersion));
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Assets.plist");
+    std::string why;
+    if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(AppDelegate::CORE_ATLAS, &why)) {
+        std::fprintf(stderr, "quorridor: no level can be measured without the core atlas %s: %s\n",
+                     AppDelegate::CORE_ATLAS, why.c_str());
+        return 1;
+    }
     if (!options.launch.levelMapFile.empty()) LevelInfo1::setMapFile(options.launch.levelMapFile);
     std::string json;
     std::string error;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/FileUtils.h"
+#include "platform/desktop/DesktopRunner.h"
 #include "platform/desktop/Replay.h"
 
 namespace fs = std::filesystem;
@@ -96,15 +97,74 @@ TEST_F(RecorderTest, NotOpenedRecordsNothing) {
 }  // namespace
 
 TEST_F(RecorderTest, ALineWhoseNumbersNoScreenHoldsDoesNotParseAndIsNamed) {
-    const char* lines[] = {"3 down nan 4",   "3 move 1 inf",  "3 up -inf 2",
-                           "3 down 1e300 2", "3 turn 0 1e39", "3 move 1 2x"};
-    for (const char* line : lines) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"3 down nan 4", "'down' takes two numbers"},
+        {"3 move 1 2x", "'move' takes two numbers"},
+        {"3 turn 0", "'turn' takes two numbers"},
+        {"3 move 1 inf", "inf is out of range: 'move' takes numbers from -10000000 to 10000000"},
+        {"3 up -inf 2", "-inf is out of range: 'up' takes numbers from -10000000 to 10000000"},
+        {"3 down 1e300 2", "1e300 is out of range: 'down' takes numbers from -10000000 to 10000000"},
+        {"3 turn 0 1e39", "1e39 is out of range: 'turn' takes numbers from -10000000 to 10000000"},
+        {"10 turn 0 99999999", "99999999 is out of range: 'turn' takes numbers from -10000000 to 10000000"},
+        {"99999999999999999999 down 1 1",
+         "frame 99999999999999999999 is past the last frame a run can reach (60000000000)"},
+        {"60000000001 down 1 1", "frame 60000000001 is past the last frame a run can reach (60000000000)"},
+    };
+    for (const Case& c : cases) {
         Replay replay;
         std::string error;
-        EXPECT_FALSE(replay.parse(std::string("1 down 1 1\n") + line + "\n", error)) << line;
-        EXPECT_NE(error.find("line 2"), std::string::npos) << line << ": " << error;
+        EXPECT_FALSE(replay.parse(std::string("1 down 1 1\n") + c.line + "\n", error)) << c.line;
+        EXPECT_NE(error.find(std::string("line 2: ") + c.says), std::string::npos) << c.line << ": " << error;
     }
+    Replay last;
+    std::string lastError;
+    EXPECT_TRUE(last.parse("60000000000 down 1 1\n", lastError)) << lastError;
+    EXPECT_EQ(last.lastFrame(), 60000000000L);
     Replay fine;
     std::string error;
     EXPECT_TRUE(fine.parse("1 down 512.5 -3\n2 turn 0 -90\n", error)) << error;
+}
+
+// --record names the screen class in its header; a replay played in the other class says so, one
+// played in its own class (or one that does not say) says nothing.
+TEST_F(RecorderTest, TheRecordingNamesItsScreenClassAndAReplayInAnotherClassSaysSo) {
+    Recorder recorder;
+    ASSERT_TRUE(recorder.open(path));
+    recorder.setScreenClass("tablet", 1024, 768);
+    recorder.record(2, {TouchEvent::Kind::DOWN, Vec2(1, 2), 0});
+    ASSERT_TRUE(recorder.close());
+    std::string text;
+    ASSERT_TRUE(engine::FileUtils::readFile(path, text));
+    EXPECT_NE(text.find("\n# screen class: tablet (a 1024x768 frame"), std::string::npos) << text;
+
+    Replay recorded;
+    std::string error;
+    ASSERT_TRUE(recorded.load(path, error)) << error;
+    EXPECT_EQ(recorded.screenClass(), "tablet");
+    EXPECT_EQ(recorded.steps().size(), 1u);
+    Replay unsaid;
+    ASSERT_TRUE(unsaid.parse("2 down 1 2\n", error)) << error;
+    struct Case {
+        const Replay* replay;
+        const char* playing;
+        bool says;
+    };
+    for (const Case& c :
+         {Case{&recorded, "tablet", false}, Case{&recorded, "phone", true}, Case{&unsaid, "phone", false}}) {
+        const std::string note = c.replay->screenClassNote(c.playing);
+        EXPECT_EQ(!note.empty(), c.says) << c.playing << ": " << note;
+        if (c.says) {
+            EXPECT_NE(note.find("recorded in the tablet screen class, played in the phone class"),
+                      std::string::npos)
+                << note;
+        }
+    }
+    EXPECT_EQ(desktop::DesktopRunner::screenClassOf(1024, 768), "tablet");
+    EXPECT_EQ(desktop::DesktopRunner::screenClassOf(2048, 1536), "tablet");
+    EXPECT_EQ(desktop::DesktopRunner::screenClassOf(960, 640), "phone");
+    EXPECT_EQ(desktop::DesktopRunner::screenClassOf(1136, 640), "phone");
 }

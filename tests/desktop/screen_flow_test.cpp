@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/EngineTestSupport.h"
 #include "engine/audio/AudioEngine.h"
@@ -289,7 +291,7 @@ TEST_F(ScreenFlowTest, FromTheMenuOfTheDeveloperBuildTheMapsFirstLevelIsPlayedAn
     EXPECT_EQ(storedLevel(), 2);
 }
 
-TEST_F(ScreenFlowTest, NextLevelFromThePassedScreenLoadsTheMapsNextLevelAndPastItsLastGoesHome) {
+TEST_F(ScreenFlowTest, NextLevelFromThePassedScreenLoadsTheMapsNextLevelAndItsLastIsTheGamesLast) {
     engine::Application::launchOptions().testVersion = true;
     engine::Application::launchOptions().levelMapFile = enginetest::fixture("levels/two_levels.tmx");
     launch();
@@ -320,17 +322,134 @@ TEST_F(ScreenFlowTest, NextLevelFromThePassedScreenLoadsTheMapsNextLevelAndPastI
     EXPECT_EQ(runningLayer<LevelStandIn>()->level(), 2);
     EXPECT_EQ(sceneCount(), 1u);
 
-    // Level 2 is the map's last: the next one has no record, and the loading screen goes home.
-    engine::LogCapture logs;
+    // Level 2 is the map's last: its passed screen is the game's last, with no next level on it.
     ASSERT_TRUE(SceneFlow::showPassed(2, 0.5f));
     runSeconds(0.5f);
+    ASSERT_NE(runningLayer<LevelPassedScene>(), nullptr);
+    EXPECT_EQ(runningLayer<LevelPassedScene>()->getNextButton()->getString(), "Rate Game");
+}
+
+// The levels the built-in table holds, asked of the table itself (it grows level by level).
+std::vector<int> heldLevels() {
+    engine::LogCapture quiet;
+    std::vector<int> held;
+    LevelData table;
+    for (int level = 1; level <= LevelData::getMaxLevel(); ++level)
+        if (table.getLevelInfo(level)) held.push_back(level);
+    return held;
+}
+
+// A text shown as a toast on `layer`.
+bool showsToast(engine::Node* layer, const std::string& text) {
+    if (!layer) return false;
+    for (engine::Node* child : layer->getChildren()) {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (label && label->getString() == text) return true;
+    }
+    return false;
+}
+
+// The menu's swap with a saved level the table lacks opens the next level it holds, and past the last
+// one the last level's passed screen, as with every level passed; never a silent way back to the menu.
+TEST_F(ScreenFlowTest, TheMenusSwapGoesOnToALevelTheTableHoldsOrPastTheLastToTheLastPassedScreen) {
+    const std::vector<int> held = heldLevels();
+    ASSERT_FALSE(held.empty());
+    struct Case {
+        int saved;
+        int opens;  // 0: the last level's passed screen
+    };
+    std::vector<Case> cases;
+    for (int level = 2; level < held.back(); ++level) {
+        if (std::find(held.begin(), held.end(), level) != held.end()) continue;
+        cases.push_back({level, *std::upper_bound(held.begin(), held.end(), level)});  // the first gap
+        break;
+    }
+    if (held.back() < LevelData::getMaxLevel()) cases.push_back({held.back() + 1, 0});
+    cases.push_back({LevelData::getMaxLevel() + 1, 0});
+    launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        CommonConstant::currentLevel = c.saved;
+        GameUtils::saveData();
+        restart();
+        engine::LogCapture logs;
+        swapOnTheMenu();
+        EXPECT_FALSE(logs.contains("back to the menu")) << logs.text();
+        if (c.opens == 0) {
+            ASSERT_NE(runningLayer<LevelPassedScene>(), nullptr);
+            EXPECT_EQ(runningLayer<LevelPassedScene>()->getLevel(), LevelData::getMaxLevel());
+        } else {
+            ASSERT_NE(runningLayer<LevelStandIn>(), nullptr);
+            EXPECT_EQ(runningLayer<LevelStandIn>()->level(), c.opens);
+        }
+        EXPECT_EQ(sceneCount(), 1u);
+        EXPECT_EQ(storedLevel(), c.saved) << "the saved progress stays as it was";
+    }
+}
+
+// "Next Level" on the passed screen of the last level the table holds: the last level's passed screen.
+TEST_F(ScreenFlowTest, NextLevelPastTheLastLevelTheTableHoldsShowsTheLastLevelsPassedScreen) {
+    const std::vector<int> held = heldLevels();
+    if (held.back() == LevelData::getMaxLevel()) GTEST_SKIP() << "every level is in the table";
+    launch();
+    ASSERT_TRUE(SceneFlow::showPassed(held.back(), 0.5f));
+    runSeconds(0.5f);
+    ASSERT_NE(runningLayer<LevelPassedScene>(), nullptr);
+    EXPECT_EQ(runningLayer<LevelPassedScene>()->getNextButton()->getString(), "Next Level");
+    engine::LogCapture logs;
     tapButton(runningLayer<LevelPassedScene>()->getNextButton());
     runBlink();
     runSeconds(ScreenWidgets::LOADING_EFFECT_SECONDS);
     runFrames(2);
-    EXPECT_NE(runningLayer<MenuScene>(), nullptr);
+    ASSERT_NE(runningLayer<LevelPassedScene>(), nullptr);
+    EXPECT_EQ(runningLayer<LevelPassedScene>()->getLevel(), LevelData::getMaxLevel());
     EXPECT_EQ(sceneCount(), 1u);
-    EXPECT_TRUE(logs.contains("SceneFlow: level 3 has no record; back to the menu"));
+    EXPECT_FALSE(logs.contains("back to the menu")) << logs.text();
+}
+
+// A level asked for by its number that is not in the game is told to the player on the menu.
+TEST_F(ScreenFlowTest, ALevelAskedForThatIsNotInTheGameIsToldOnTheMenu) {
+    const std::vector<int> held = heldLevels();
+    std::vector<int> missing = {LevelData::getMaxLevel() + 1, 0};
+    for (int level = 1; level <= LevelData::getMaxLevel(); ++level) {
+        if (std::find(held.begin(), held.end(), level) == held.end()) {
+            missing.push_back(level);
+            break;
+        }
+    }
+    launch();
+    for (int level : missing) {
+        SCOPED_TRACE(level);
+        SceneFlow::toLoading(level);
+        runFrames(3);
+        MenuScene* menu = runningLayer<MenuScene>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(showsToast(menu, GameUtils::format("Level %i is not in the game", level)));
+    }
+}
+
+// The developer map of levels 3, 1 and 20 (its list of levels reads 1, 3, 20): next and previous
+// follow the list, a number between its levels opens the next one it has, and 20 is the last.
+TEST_F(ScreenFlowTest, TheDevelopersMapLeadsFromLevelToLevelInItsOrder) {
+    engine::Application::launchOptions().testVersion = true;
+    engine::Application::launchOptions().levelMapFile = enginetest::fixture("levels/levels.tmx");
+    launch();
+    struct Case {
+        int level, next, previous, toOpen;
+        bool exists;
+    };
+    const Case cases[] = {
+        {1, 3, 0, 1, true},  {3, 20, 1, 3, true},   {20, SceneFlow::PAST_THE_LAST_LEVEL, 3, 20, true},
+        {2, 3, 1, 3, false}, {4, 20, 3, 20, false}, {21, SceneFlow::PAST_THE_LAST_LEVEL, 20, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(SceneFlow::getNextLevel(c.level), c.next);
+        EXPECT_EQ(SceneFlow::getPreviousLevel(c.level), c.previous);
+        EXPECT_EQ(SceneFlow::getLevelToOpen(c.level), c.toOpen);
+        EXPECT_EQ(SceneFlow::levelExists(c.level), c.exists);
+    }
+    EXPECT_EQ(SceneFlow::getLastLevel(), 20);
 }
 
 TEST_F(ScreenFlowTest, RetryFromTheFailedScreenPlaysTheSameLevelAgain) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "EngineTestSupport.h"
@@ -113,6 +114,40 @@ TEST_F(MixerAudioTest, ManyLoopsAtOnceAndUndecodableFiles) {
     LogCapture logs;
     EXPECT_EQ(audio->playEffect("broken.wav"), 0u);
     EXPECT_TRUE(logs.contains("cannot decode"));
+}
+
+// A damaged file is said once per name, however often the game plays it, as an effect or as music;
+// another damaged file is said once of its own.
+TEST_F(MixerAudioTest, AnUndecodableFileIsSaidOncePerNameHoweverOftenItIsPlayed) {
+    std::ofstream(dir + "/broken_too.wav") << "RIFF and nothing more";
+    AudioEngine* audio = AudioEngine::getInstance();
+    struct Case {
+        const char* use;
+        std::function<void(const std::string&)> play;
+    };
+    const Case cases[] = {
+        {"effect", [audio](const std::string& name) { EXPECT_EQ(audio->playEffect(name), 0u); }},
+        {"looped effect", [audio](const std::string& name) { EXPECT_EQ(audio->playEffect(name, true), 0u); }},
+        {"preloaded effect", [audio](const std::string& name) { audio->preloadEffect(name); }},
+        {"music", [audio](const std::string& name) { audio->playBackgroundMusic(name, true); }},
+        {"preloaded music", [audio](const std::string& name) { audio->preloadBackgroundMusic(name); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use);
+        // A fresh mixer for each use: what one remembers does not hide the next one's first line.
+        audio->setBackend(nullptr);
+        auto backend = MixerAudioBackend::create();
+        ASSERT_NE(backend, nullptr);
+        audio->setBackend(std::move(backend));
+        LogCapture logs;
+        for (int i = 0; i < 5; ++i) {
+            c.play("broken.wav");
+            c.play("broken_too.wav");
+        }
+        EXPECT_EQ(logs.count("cannot decode " + dir + "/broken.wav"), 1) << logs.text();
+        EXPECT_EQ(logs.count("cannot decode " + dir + "/broken_too.wav"), 1) << logs.text();
+        EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    }
 }
 
 TEST_F(MixerAudioTest, MusicRestartsPausesAndStopsWithoutReleasing) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "../engine/EngineTestSupport.h"
@@ -126,6 +128,55 @@ TEST_F(LaunchTest, AFirstLaunchHasMusicAndSoundOnAndLaterOnesKeepTheSwitches) {
     launch(960, 640);
     EXPECT_FALSE(CommonConstant::isMusicOn);
     EXPECT_TRUE(CommonConstant::isSoundOn);
+}
+
+// Play cannot do without the core atlas (its pictures give every object its size): missing or damaged,
+// the launch stops with one line naming the file, and no scene is made.
+TEST_F(LaunchTest, WithoutAWholeCoreAtlasTheLaunchStopsAndNamesTheFile) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(QUORRIDOR_RESOURCES_DIR) / "iPad";
+    struct Case {
+        const char* what;
+        bool plist;               // the shipped Assets.plist is there
+        const char* plistText;    // or this text in its place (when not null)
+        bool picture;             // the shipped Assets.png is there
+        const char* pictureText;  // or this text in its place (when not null)
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no atlas", false, nullptr, false, nullptr, "atlas \"Assets.plist\" not found"},
+        {"a plist that is not XML", false, "<plist><dict>", true, nullptr, "Assets.plist is not XML"},
+        {"no picture", true, nullptr, false, nullptr, "texture \"Assets.png\" cannot be loaded"},
+        {"a damaged picture", true, nullptr, false, "\x89PNG but cut short",
+         "texture \"Assets.png\" cannot be loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path root = fs::path(dir) / "resources" / c.what;
+        fs::create_directories(root / "iPad");
+        if (c.plist) fs::copy_file(shipped / "Assets.plist", root / "iPad" / "Assets.plist");
+        if (c.plistText) std::ofstream(root / "iPad" / "Assets.plist") << c.plistText;
+        if (c.picture) fs::copy_file(shipped / "Assets.png", root / "iPad" / "Assets.png");
+        if (c.pictureText) std::ofstream(root / "iPad" / "Assets.png") << c.pictureText;
+        FileUtils::getInstance()->setResourceRoot(root.string());
+        Director::getInstance()->setFrameSize(Size(1024, 768));
+        bool made = false;
+        AppDelegate app([&made] {
+            made = true;
+            return Scene::create();
+        });
+        LogCapture logs;
+        EXPECT_FALSE(app.applicationDidFinishLaunching());
+        EXPECT_FALSE(made) << "no scene without the atlas";
+        EXPECT_NE(app.getLaunchFailure().find("the game cannot start without its core atlas Assets.plist"),
+                  std::string::npos)
+            << app.getLaunchFailure();
+        EXPECT_NE(app.getLaunchFailure().find(c.says), std::string::npos) << app.getLaunchFailure();
+        EXPECT_EQ(logs.count("AppDelegate: the game cannot start"), 1);
+    }
+    // With the shipped files the same launch starts.
+    FileUtils::getInstance()->setResourceRoot(QUORRIDOR_RESOURCES_DIR);
+    launch(1024, 768);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -260,10 +261,25 @@ TEST_F(MenuSceneTest, TheSwapRunsTheHeroOffBehindTheCurtainIntoTheHighestOpenLev
         int playedLevel;  // 0: the level-passed screen of the last level
         bool fromRight;
     };
-    const Case cases[] = {{1, 1, false},
-                          {7, 7, true},
-                          {LevelData::getMaxLevel(), LevelData::getMaxLevel(), false},
-                          {LevelData::getMaxLevel() + 1, 0, true}};
+    // The levels the built-in table holds (it grows level by level): a saved level it lacks opens the
+    // next one it holds, and past its last one the last level's passed screen.
+    std::vector<int> inTable;
+    {
+        engine::LogCapture quiet;
+        LevelData table;
+        for (int level = 1; level <= LevelData::getMaxLevel(); ++level)
+            if (table.getLevelInfo(level)) inTable.push_back(level);
+    }
+    ASSERT_GE(inTable.size(), 2u);
+    std::vector<Case> cases = {
+        {1, 1, false}, {inTable[1], inTable[1], true}, {inTable.back(), inTable.back(), false}};
+    for (int level = 2; level < inTable.back(); ++level) {
+        if (std::find(inTable.begin(), inTable.end(), level) != inTable.end()) continue;
+        cases.push_back({level, *std::upper_bound(inTable.begin(), inTable.end(), level), true});
+        break;
+    }
+    if (inTable.back() < LevelData::getMaxLevel()) cases.push_back({inTable.back() + 1, 0, false});
+    cases.push_back({LevelData::getMaxLevel() + 1, 0, true});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.currentLevel);
         CommonConstant::currentLevel = c.currentLevel;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/base/Application.h"
 #include "engine/base/FileUtils.h"
@@ -20,6 +22,7 @@
 #include "frame/GameUtils.h"
 #include "game/PlayTestSupport.h"
 #include "game/ScreenTestSupport.h"
+#include "level/LevelData.h"
 #include "level/LevelInfo.h"
 #include "play/PlayScene.h"
 #include "rooms/RoomSprite.h"
@@ -82,6 +85,16 @@ private:
     std::string _dataDir;
     int _currentLevel = 0;
 };
+
+// The levels the built-in table holds, asked of the table itself (it grows level by level).
+std::vector<int> heldLevels() {
+    engine::LogCapture quiet;
+    std::vector<int> held;
+    LevelData table;
+    for (int level = 1; level <= LevelData::getMaxLevel(); ++level)
+        if (table.getLevelInfo(level)) held.push_back(level);
+    return held;
+}
 
 TEST_F(PlayNavigationTest, TheHeadsUpDisplayShowsTheLevelAndFiveButtons) {
     for (int level : {1, 38}) {
@@ -183,6 +196,24 @@ TEST_F(PlayNavigationTest, TheFirstPassOfTheHighestOpenLevelMovesTheProgressOn) 
     }
 }
 
+// While the table still grows, the highest open level may be one it lacks: the menu opens the next
+// level it holds instead, and that level's first pass moves the progress on past it.
+TEST_F(PlayNavigationTest, APassOfTheLevelOpenedInPlaceOfAMissingOneMovesTheProgressOn) {
+    const std::vector<int> held = heldLevels();
+    int missing = 0;
+    for (int level = 1; level < held.back() && !missing; ++level)
+        if (std::find(held.begin(), held.end(), level) == held.end()) missing = level;
+    if (!missing) GTEST_SKIP() << "the table has no gap below its last level";
+    const int opened = *std::upper_bound(held.begin(), held.end(), missing);
+    EXPECT_EQ(SceneFlow::getLevelToOpen(missing), opened);
+    CommonConstant::currentLevel = missing;
+    PlayScene* scene = play(opened);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(SceneFlow::isHighestOpenLevel(opened));
+    scene->passLevel(0.0f);
+    EXPECT_EQ(CommonConstant::currentLevel, opened + 1);
+}
+
 TEST_F(PlayNavigationTest, ARewardedSkipPassesOnlyWithARewardItAskedFor) {
     struct Case {
         const char* reward;
@@ -268,22 +299,27 @@ TEST_F(PlayNavigationTest, PausingLetsGoOfAHeldRoom) {
     EXPECT_EQ(scene->getSelectedRoom(), PlayScene::_listRooms.at(2));
 }
 
-TEST_F(PlayNavigationTest, RestartNextAndPreviousLeaveForTheirLevel) {
+TEST_F(PlayNavigationTest, RestartNextAndPreviousLeaveForALevelTheTableHolds) {
+    const std::vector<int> held = heldLevels();
+    ASSERT_GE(held.size(), 2u);
+    const int last = held.back();
     struct Case {
         const char* what;
         int level;
         void (PlayScene::*agree)();
-        int target;
+        int target;  // -1: nothing happens; 0: past the last level, its passed screen
     };
     const Case cases[] = {
         {"restart", 1, &PlayScene::buttonAgreeRestartClicked, 1},
-        {"next", 1, &PlayScene::buttonAgreeNextLevelClicked, 2},
-        {"previous", 38, &PlayScene::buttonAgreePreviousLevelClicked, 37},
+        {"next", 1, &PlayScene::buttonAgreeNextLevelClicked, held[1]},
+        {"previous", held[1], &PlayScene::buttonAgreePreviousLevelClicked, 1},
         {"previous on level 1", 1, &PlayScene::buttonAgreePreviousLevelClicked, -1},
+        {"next on the last level the table holds", last, &PlayScene::buttonAgreeNextLevelClicked,
+         last < LevelData::getMaxLevel() ? 0 : -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CommonConstant::currentLevel = 120;  // no skip question
+        CommonConstant::currentLevel = LevelData::getMaxLevel() + 1;  // no skip question
         PlayScene* scene = play(c.level);
         ASSERT_NE(scene, nullptr);
         engine::LogCapture log;
@@ -298,17 +334,54 @@ TEST_F(PlayNavigationTest, RestartNextAndPreviousLeaveForTheirLevel) {
         }
         EXPECT_EQ(log.count(GameUtils::format("leaving level %d for level %d", c.level, c.target)), 1);
         EXPECT_TRUE(scene->isLeavingScene());
-        // The curtain falls for a second, then the loading screen opens the level.
+        // The curtain falls for a second, then the loading screen opens the level; never the menu.
         runFrames(70);
-        if (c.target == 1) {
-            PlayScene* again = PlayScene::getRunningPlayScene();
-            ASSERT_NE(again, nullptr);
-            EXPECT_EQ(again->getLevelInfo()->getLevel(), 1);
-            EXPECT_NE(runningLayer<PlayScene>(), nullptr);
-        } else {
-            // Levels without a record lead to the menu.
-            EXPECT_TRUE(log.contains(GameUtils::format("level %d has no record", c.target))) << log.text();
+        EXPECT_FALSE(log.contains("has no record")) << log.text();
+        EXPECT_FALSE(log.contains("back to the menu")) << log.text();
+        if (c.target == 0) {
+            // As after the last level: its passed screen, with no next level on it.
+            ASSERT_NE(runningLayer<LevelPassedScene>(), nullptr);
+            EXPECT_EQ(runningLayer<LevelPassedScene>()->getLevel(), LevelData::getMaxLevel());
+            EXPECT_EQ(runningLayer<LevelPassedScene>()->getNextButton()->getString(), "Rate Game");
+            continue;
         }
+        PlayScene* opened = PlayScene::getRunningPlayScene();
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->getLevelInfo()->getLevel(), c.target);
+        EXPECT_NE(runningLayer<PlayScene>(), nullptr);
+    }
+}
+
+// The buttons name the level they lead to, and the previous button is grey where no level comes before.
+TEST_F(PlayNavigationTest, TheNextAndPreviousQuestionsNameALevelTheTableHolds) {
+    const std::vector<int> held = heldLevels();
+    ASSERT_GE(held.size(), 2u);
+    CommonConstant::currentLevel = LevelData::getMaxLevel() + 1;  // no skip question
+    struct Case {
+        int level;
+        void (PlayScene::*button)();
+        std::string question;  // empty: no question
+    };
+    const Case cases[] = {
+        {1, &PlayScene::buttonNextLevelClicked, GameUtils::format("Do you want to next level %i ?", held[1])},
+        {held[1], &PlayScene::buttonPreviousLevelClicked, "Do you want to back level 1 ?"},
+        {1, &PlayScene::buttonPreviousLevelClicked, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        PlayScene* scene = play(c.level);
+        ASSERT_NE(scene, nullptr);
+        (scene->*c.button)();
+        auto* question = dynamic_cast<QDMessageBoxLayer*>(scene->getChildByTag(PlayScene::TAG_DIALOG));
+        if (c.question.empty()) {
+            EXPECT_EQ(question, nullptr);
+        } else {
+            ASSERT_NE(question, nullptr);
+            EXPECT_EQ(question->getMessage(), c.question);
+            question->removeFromParent();
+        }
+        Director::getInstance()->resume();
+        Director::getInstance()->reset();
     }
 }
 

@@ -616,14 +616,19 @@ TEST_F(PlaySceneTest, ViewNotificationsKeepCharactersMoving) {
     skeleton::Event lookBack;
     lookBack.name = "running_look_back";
     // The look-back is skipped by a draw of 6 or less, but never while the appearance waits behind the run.
+    // What the view plays tells the two apart: the run half a second in, or the run from its start.
     for (bool queued : {true, false}) {
-        wolverineView->setAnimation(0, "running", true);
+        skeleton::TrackEntry* run = wolverineView->setAnimation(0, "running", true);
+        ASSERT_NE(run, nullptr);
+        run->time = 0.5;
         if (queued) wolverineView->addAnimation(0, "appear", false);
-        const skeleton::TrackEntry* before = wolverineView->getCurrent(0);
         Random48::shared().script({3});
         scene->animationStateEvent(wolverineView, 0, 3, &lookBack, 0);
         EXPECT_EQ(Random48::shared().scriptedLeft(), 0u) << "the draw is made either way";
-        EXPECT_EQ(wolverineView->getCurrent(0) == before, queued);
+        const skeleton::TrackEntry* now = wolverineView->getCurrent(0);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->getAnimationName(), "running");
+        EXPECT_EQ(now->time, queued ? 0.5 : 0.0) << (queued ? "the run goes on" : "the run starts again");
         EXPECT_EQ(wolverineView->hasQueuedAnimation(0), queued);
     }
     // A stop that ends turns the man round.
