@@ -8,7 +8,9 @@
 // second), built-in level 114 (goal 500,000) and bench/levels/crowded.tmx (sixteen characters in
 // three rooms; goal 16.7 us a frame, a frame of real time on one core with room to spare for
 // nothing else). Each line gives frames a second, microseconds a frame, the mean number of
-// characters on the board over the frames counted, and the goal met or missed.
+// characters on the board over the frames counted, and the goal met or missed. Last, the largest
+// level once with every frame drawn into the null backend's record and once with nothing drawn (as
+// headless runs play), and the ratio of the two.
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,8 @@
 #include <string>
 
 #include "engine/base/FileUtils.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -161,6 +165,22 @@ int main(int argc, char** argv) {
                 continue;
             }
             print(p, c.goal, c.perSecond);
+        }
+        // What not drawing an unseen frame gains, in this run: the largest level again with the null
+        // backend recording what is drawn, so that every node is visited and drawn as in the window.
+        auto* backend = dynamic_cast<NullRenderBackend*>(director->getRenderer()->getBackend());
+        if (backend) {
+            backend->setRecording(true);
+            Play drawn =
+                play(levels + "largest.tmx", 1, "bench/levels/largest.tmx, every frame drawn (recorded)");
+            backend->setRecording(false);
+            Play unseen = play(levels + "largest.tmx", 1, "bench/levels/largest.tmx, nothing drawn");
+            if (drawn.ok && unseen.ok) {
+                print(drawn, 0.0, true);
+                print(unseen, 0.0, true);
+                std::printf("  a frame nobody looks at costs %.2f of one drawn\n",
+                            (unseen.seconds / unseen.frames) / (drawn.seconds / drawn.frames));
+            }
         }
     }
     director->reset();
