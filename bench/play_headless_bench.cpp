@@ -12,10 +12,12 @@
 // level once with every frame drawn into the null backend's record and once with nothing drawn (as
 // headless runs play), and the ratio of the two.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/render/NullRenderBackend.h"
@@ -33,7 +35,9 @@ using namespace engine;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kFrames = 60000;
+constexpr int kFrames = 30000;
+// Each play is measured this many times and the median kept: a loaded machine slows some rounds.
+constexpr int kRounds = 5;
 
 double secondsFor(int frames) {
     auto* director = Director::getInstance();
@@ -98,12 +102,25 @@ Play play(const std::string& map, int level, const std::string& name) {
     return result;
 }
 
+// The median of kRounds plays by time a frame.
+Play medianPlay(const std::string& map, int level, const std::string& name) {
+    std::vector<Play> rounds;
+    for (int i = 0; i < kRounds; ++i) {
+        rounds.push_back(play(map, level, name));
+        if (!rounds.back().ok) return rounds.back();
+    }
+    std::sort(rounds.begin(), rounds.end(),
+              [](const Play& a, const Play& b) { return a.seconds / a.frames < b.seconds / b.frames; });
+    return rounds[rounds.size() / 2];
+}
+
 // One line of a play; `goal` is frames a second when `perSecond`, else microseconds a frame.
 bool print(const Play& p, double goal, bool perSecond) {
     const double fps = p.frames / p.seconds;
     const double us = 1e6 * p.seconds / p.frames;
     const bool met = perSecond ? fps >= goal : us <= goal;
-    std::printf("%s: %zu rooms, %zu characters, %d plays\n", p.name.c_str(), p.rooms, p.characters, p.plays);
+    std::printf("%s: %zu rooms, %zu characters, %d plays (the median of %d rounds)\n", p.name.c_str(),
+                p.rooms, p.characters, p.plays, kRounds);
     std::printf(
         "  %6d frames in play in %.3f s: %9.0f frames per second, %6.2f us a frame, %.1f characters "
         "on the board on average\n",
@@ -139,7 +156,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (argc > 1) {
         const int level = argc > 2 ? std::atoi(argv[2]) : 1;
-        Play p = play(argv[1], level, std::string(argv[1]) + " level " + std::to_string(level));
+        Play p = medianPlay(argv[1], level, std::string(argv[1]) + " level " + std::to_string(level));
         if (!p.ok)
             status = 1;
         else
@@ -159,7 +176,7 @@ int main(int argc, char** argv) {
             {"crowded.tmx", 1, "bench/levels/crowded.tmx", 16.7, false},
         };
         for (const Case& c : cases) {
-            Play p = play(c.map ? levels + c.map : std::string(), c.level, c.name);
+            Play p = medianPlay(c.map ? levels + c.map : std::string(), c.level, c.name);
             if (!p.ok) {
                 status = 1;
                 continue;
@@ -171,10 +188,10 @@ int main(int argc, char** argv) {
         auto* backend = dynamic_cast<NullRenderBackend*>(director->getRenderer()->getBackend());
         if (backend) {
             backend->setRecording(true);
-            Play drawn =
-                play(levels + "largest.tmx", 1, "bench/levels/largest.tmx, every frame drawn (recorded)");
+            Play drawn = medianPlay(levels + "largest.tmx", 1,
+                                    "bench/levels/largest.tmx, every frame drawn (recorded)");
             backend->setRecording(false);
-            Play unseen = play(levels + "largest.tmx", 1, "bench/levels/largest.tmx, nothing drawn");
+            Play unseen = medianPlay(levels + "largest.tmx", 1, "bench/levels/largest.tmx, nothing drawn");
             if (drawn.ok && unseen.ok) {
                 print(drawn, 0.0, true);
                 print(unseen, 0.0, true);
