@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/FileUtils.h"
@@ -37,6 +38,27 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 std::string AudioEngine::resolveSoundFile(const std::string& name) {
     if (name.empty()) return "";
+    // The game plays the same few names over and over; each is looked for once (a name that finds
+    // nothing costs a failed file check per search path and stand-in), then again only when the
+    // search paths change.
+    struct Resolved {
+        unsigned long generation = 0;
+        std::unordered_map<std::string, std::string> paths;
+    };
+    static Resolved resolved;
+    const unsigned long generation = FileUtils::getInstance()->getLookupGeneration();
+    if (resolved.generation != generation) {
+        resolved.paths.clear();
+        resolved.generation = generation;
+    }
+    auto found = resolved.paths.find(name);
+    if (found != resolved.paths.end()) return found->second;
+    std::string path = searchSoundFile(name);
+    resolved.paths.emplace(name, path);
+    return path;
+}
+
+std::string AudioEngine::searchSoundFile(const std::string& name) {
     FileUtils* files = FileUtils::getInstance();
     std::string path = files->fullPathForFilename(name);
     if (!path.empty() || !endsWith(name, ".mp3")) return path;

@@ -78,7 +78,8 @@ public:
 
     // The full path that serves a sound name, or "" when none does. A name ending in ".mp3" is
     // also served by a file of the same stem ending in ".ogg", then ".wav", so a platform can
-    // ship its sounds in a format it decodes without the game changing its names.
+    // ship its sounds in a format it decodes without the game changing its names. Each name is
+    // looked for once and remembered until FileUtils' search paths change (or it is purged).
     static std::string resolveSoundFile(const std::string& name);
 
     // ---- background music --------------------------------------------------------------------
@@ -120,6 +121,8 @@ private:
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 
+    // The lookup behind resolveSoundFile, without its cache.
+    static std::string searchSoundFile(const std::string& name);
     // The path for `file`, or "" after reporting it (once per name) as missing.
     std::string findOrReport(const std::string& file);
 

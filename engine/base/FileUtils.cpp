@@ -27,12 +27,12 @@ FileUtils* FileUtils::getInstance() {
 
 void FileUtils::setResourceRoot(const std::string& root) {
     _root = root;
-    _cache.clear();
+    purgeCachedEntries();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths = paths;
-    _cache.clear();
+    purgeCachedEntries();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -41,7 +41,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     } else {
         _searchPaths.push_back(path);
     }
-    _cache.clear();
+    purgeCachedEntries();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {

@@ -58,13 +58,21 @@ public:
     void setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return _writablePath; }
 
-    void purgeCachedEntries() { _cache.clear(); }
+    // Forgets every name found so far (a file added since is then found, one removed no longer).
+    void purgeCachedEntries() {
+        _cache.clear();
+        ++_generation;
+    }
+    // Changes whenever what a name finds may have changed (a new root, new search paths, a purge), so
+    // a cache of its own built on these lookups knows when to start again.
+    unsigned long getLookupGeneration() const { return _generation; }
 
 private:
     std::string _root;
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
     mutable std::unordered_map<std::string, std::string> _cache;
+    unsigned long _generation = 0;
 };
 
 }  // namespace engine

@@ -338,7 +338,13 @@ void Director::mainLoop(float dt) {
 
 void Director::drawScene() {
     _renderer->beginFrame(getFrameInfo());
-    if (Scene* scene = getRunningScene()) scene->visit(_renderer, AffineTransform::IDENTITY, 0);
+    // Headless with nothing recorded, whatever a visit queued would be thrown away unseen: the frame
+    // is still begun, rendered (what was queued outside a visit goes) and ended, but the scene is not
+    // visited. Nothing of play depends on a visit: transforms are worked out when asked for, and the
+    // event dispatcher and menus sort the children they walk themselves.
+    if (!_renderer->discardsDrawing()) {
+        if (Scene* scene = getRunningScene()) scene->visit(_renderer, AffineTransform::IDENTITY, 0);
+    }
     _renderer->render();
     _renderer->endFrame();
 }

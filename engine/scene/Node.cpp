@@ -97,7 +97,12 @@ void Node::setScaleY(float sy) {
 }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().applyToRect(Rect(0, 0, _contentSize.width, _contentSize.height));
+    if (_boundingBoxDirty) {
+        _boundingBox =
+            getNodeToParentTransform().applyToRect(Rect(0, 0, _contentSize.width, _contentSize.height));
+        _boundingBoxDirty = false;
+    }
+    return _boundingBox;
 }
 
 AffineTransform Node::getNodeToParentTransform() const {

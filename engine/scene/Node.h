@@ -214,7 +214,10 @@ protected:
     Node();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, long index, bool cleanup);
-    void markTransformDirty() { _transformDirty = true; }
+    void markTransformDirty() {
+        _transformDirty = true;
+        _boundingBoxDirty = true;
+    }
 
     Vec2 _position;
     Vec2 _anchorPoint;
@@ -249,6 +252,10 @@ protected:
 private:
     mutable AffineTransform _transform;
     mutable bool _transformDirty = true;
+    // getBoundingBox is asked for many times a frame (every pair of characters compares boxes):
+    // worked out once after each change of the transform or the content size.
+    mutable Rect _boundingBox;
+    mutable bool _boundingBoxDirty = true;
 };
 
 }  // namespace engine

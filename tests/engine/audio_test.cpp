@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -168,6 +171,38 @@ TEST_F(AudioTest, Mp3NamesAreServedByShippedOggOrWav) {
     audio()->playBackgroundMusic("bg_playing.mp3");
     EXPECT_EQ(_silent->getMusicPath(), enginetest::fixture("audio/sound/bg_playing.ogg"));
     EXPECT_TRUE(audio()->isBackgroundMusicPlaying());
+}
+
+// A name is looked for once: a file added later is not seen (nothing searches the disk again)
+// until the search paths change or the lookups are purged, and then it is.
+TEST_F(AudioTest, ASoundNameIsLookedForOnceUntilTheSearchPathsChange) {
+    char folder[] = "/tmp/quorridor-audio-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root = folder;
+    ASSERT_TRUE(FileUtils::createDirectories(root + "/sound"));
+    auto* files = FileUtils::getInstance();
+    files->setResourceRoot(root);
+    files->setSearchPaths({"sound"});
+    ASSERT_TRUE(FileUtils::writeFileAtomically(root + "/sound/beep.ogg", "ogg"));
+
+    EXPECT_EQ(AudioEngine::resolveSoundFile("beep.mp3"), root + "/sound/beep.ogg");
+    EXPECT_EQ(AudioEngine::resolveSoundFile("hum.mp3"), "");
+    ASSERT_TRUE(FileUtils::writeFileAtomically(root + "/sound/beep.mp3", "mp3"));
+    ASSERT_TRUE(FileUtils::writeFileAtomically(root + "/sound/hum.wav", "wav"));
+    EXPECT_EQ(AudioEngine::resolveSoundFile("beep.mp3"), root + "/sound/beep.ogg") << "found once, kept";
+    EXPECT_EQ(AudioEngine::resolveSoundFile("hum.mp3"), "") << "missing once, kept";
+
+    files->setSearchPaths({"sound"});
+    EXPECT_EQ(AudioEngine::resolveSoundFile("beep.mp3"), root + "/sound/beep.mp3");
+    EXPECT_EQ(AudioEngine::resolveSoundFile("hum.mp3"), root + "/sound/hum.wav");
+    std::remove((root + "/sound/beep.mp3").c_str());
+    files->purgeCachedEntries();
+    EXPECT_EQ(AudioEngine::resolveSoundFile("beep.mp3"), root + "/sound/beep.ogg");
+
+    for (const char* name : {"beep.ogg", "hum.wav"})
+        std::remove((root + "/sound/" + name).c_str());
+    ::rmdir((root + "/sound").c_str());
+    ::rmdir(root.c_str());
 }
 
 TEST_F(AudioTest, PlayingMusicAgainRestartsItAndStopKeepsTheData) {

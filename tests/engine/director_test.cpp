@@ -9,6 +9,8 @@
 #include "engine/base/EngineThread.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
@@ -249,6 +251,37 @@ TEST_F(DirectorTest, StoppedAnimationDrawsAndUpdatesNothing) {
     director()->startAnimation();
     runFrames(1);
     EXPECT_EQ(ticks, 2);
+}
+
+// Headless with nothing recorded no node is visited (nothing would see what it drew), yet every frame
+// is still begun and ended; recording, the scene is visited and drawn each frame again.
+TEST_F(DirectorTest, AFrameThatNobodySeesVisitsNoNode) {
+    struct CountingNode : Node {
+        int* draws = nullptr;
+        void draw(Renderer*, const AffineTransform&, uint32_t) override { ++*draws; }
+    };
+    int draws = 0;
+    Probe* a = Probe::create("a");
+    auto* node = new CountingNode();
+    node->draws = &draws;
+    node->autorelease();
+    a->addChild(node);
+    director()->runWithScene(a);
+    auto* backend = dynamic_cast<NullRenderBackend*>(director()->getRenderer()->getBackend());
+    ASSERT_NE(backend, nullptr);
+    struct Case {
+        bool recording;
+        int draws;  // by the node in three frames
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 3}, Case{false, 0}}) {
+        backend->setRecording(c.recording);
+        draws = 0;
+        const unsigned long frames = backend->framesDrawn();
+        runFrames(3);
+        EXPECT_EQ(draws, c.draws) << "recording " << c.recording;
+        EXPECT_EQ(backend->framesDrawn(), frames + 3) << "recording " << c.recording;
+    }
+    backend->setRecording(false);
 }
 
 TEST_F(DirectorTest, ResetForgetsFingersThatWereStillDown) {

@@ -183,6 +183,42 @@ TEST_F(NodeTest, TransformsAnchorsAndBoxes) {
     EXPECT_NEAR(n->getBoundingBox().size.width, 20, 1e-4);
 }
 
+// The box is worked out once and kept: every change that moves or resizes the node gives a new one,
+// the same as a node made with the changed values and asked for the first time.
+TEST_F(NodeTest, AKeptBoundingBoxFollowsEveryChangeOfTheNode) {
+    struct Case {
+        const char* change;
+        std::function<void(Node*)> apply;
+    };
+    const Case cases[] = {
+        {"position", [](Node* n) { n->setPosition(30, -5); }},
+        {"anchor", [](Node* n) { n->setAnchorPoint(Vec2(0.0f, 1.0f)); }},
+        {"content size", [](Node* n) { n->setContentSize(Size(12, 70)); }},
+        {"rotation", [](Node* n) { n->setRotation(30); }},
+        {"scale x", [](Node* n) { n->setScaleX(-2); }},
+        {"scale y", [](Node* n) { n->setScaleY(0.5f); }},
+        {"scale", [](Node* n) { n->setScale(3); }},
+        {"anchor ignored", [](Node* n) { n->setIgnoreAnchorPointForPosition(true); }},
+    };
+    auto make = [] {
+        Node* n = Node::create();
+        n->setContentSize(Size(40, 20));
+        n->setAnchorPoint(Vec2(0.5f, 0.5f));
+        n->setPosition(10, 10);
+        return n;
+    };
+    for (const Case& c : cases) {
+        Node* kept = make();
+        const Rect before = kept->getBoundingBox();
+        EXPECT_EQ(kept->getBoundingBox(), before) << c.change;
+        c.apply(kept);
+        Node* fresh = make();
+        c.apply(fresh);
+        EXPECT_NE(kept->getBoundingBox(), before) << c.change;
+        EXPECT_EQ(kept->getBoundingBox(), fresh->getBoundingBox()) << c.change;
+    }
+}
+
 TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenAsked) {
     Node* parent = Node::create();
     Node* kid = Node::create();

@@ -196,6 +196,29 @@ TEST_F(MapParserTest, TheBenchmarkLevelHasTwelveRoomsEveryKindOfCharacterLadders
     EXPECT_EQ(capture.text(), "");
 }
 
+// The crowded benchmark level: sixteen characters of every kind, one of them the running man, in
+// three rooms.
+TEST_F(MapParserTest, TheCrowdedBenchmarkLevelHasSixteenCharactersInThreeRooms) {
+    engine::LogCapture capture;
+    auto* parser = MapParser::create(QUORRIDOR_RESOURCES_DIR "/../bench/levels/crowded.tmx");
+    ASSERT_NE(parser, nullptr);
+    EXPECT_EQ(parser->getListLevel(), std::vector<int>{1});
+    EXPECT_EQ(parser->getListRoomConfig(1).size(), 3u);
+    int men = 0;
+    std::vector<std::pair<int, int>> kinds;  // (monster level, neutral type) of the others
+    for (const LevelObjectConfig& o : parser->getListObjectConfigs(1)) {
+        if (o.type == OBJECT_TYPE::RUNNING_MAN) ++men;
+        if (o.type == OBJECT_TYPE::MONSTER) kinds.push_back({o.monsterLevel, 0});
+        if (o.type == OBJECT_TYPE::NEUTRAL) kinds.push_back({0, o.neutralType});
+    }
+    EXPECT_EQ(men, 1);
+    EXPECT_EQ(kinds.size(), 15u);
+    for (const std::pair<int, int>& kind : {std::pair{1, 0}, {2, 0}, {3, 0}, {0, 1}, {0, 2}})
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end())
+            << kind.first << " " << kind.second;
+    EXPECT_EQ(capture.text(), "");
+}
+
 TEST_F(MapParserTest, ReplaceGoesOnAfterEachReplacement) {
     struct Case {
         std::string text, search, replacement, expected;

@@ -11,6 +11,8 @@
 #include "engine/base/Ref.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Image.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -254,12 +256,19 @@ TEST_F(PlaySceneTest, ARunningManOnTheKeyWinsOnce) {
 
 namespace {
 
+// The overlay is drawn with the frame, so the frame is looked at here (the null backend records it),
+// as in a window: a headless frame nobody looks at draws nothing.
 TEST_F(PlaySceneTest, TheDebugOverlayOutlinesThePlayRectangleAndEveryCharacter) {
+    auto* backend =
+        dynamic_cast<engine::NullRenderBackend*>(Director::getInstance()->getRenderer()->getBackend());
+    ASSERT_NE(backend, nullptr);
     for (bool debug : {false, true}) {
         CommonConstant::isShowDebugInfo = debug;
         PlayScene* scene = run(PlayScene::createScene(1));
         ASSERT_NE(scene, nullptr);
+        backend->setRecording(true);
         runFrames(1);
+        backend->setRecording(false);
         if (!debug) {
             EXPECT_EQ(scene->getDebugOverlay(), nullptr);
         } else {

@@ -8,7 +8,7 @@ the default object and character values on object tiles.
 
     /usr/bin/python3 tools/levels/make_level_map.py            # tileset pictures only
     /usr/bin/python3 tools/levels/make_level_map.py --map      # pictures and LevelConfig.tmx from the sources
-    /usr/bin/python3 tools/levels/make_level_map.py --bench    # pictures and bench/levels/largest.tmx
+    /usr/bin/python3 tools/levels/make_level_map.py --bench    # pictures, bench/levels/largest.tmx and crowded.tmx
     /usr/bin/python3 tools/levels/make_level_map.py --level-map FILE --levels 2,3   # a map of levels 2 and 3
     /usr/bin/python3 tools/levels/make_level_map.py --table    # Resources/LevelConfig/LEVELS.md
     /usr/bin/python3 tools/levels/make_level_map.py --check    # exit 1 when a built file is stale
@@ -187,6 +187,33 @@ BENCH_LEVEL = {
                 ("light", 285, 615, {}),
                 ("key", 160, 480, {})]}
 BENCH_MAP = os.path.join(HERE, "..", "..", "bench", "levels", "largest.tmx")
+
+# The crowded benchmark level: sixteen characters of every kind packed into three rooms side by side,
+# so that the cost of a frame that grows with the number of characters (pairs met, boxes compared)
+# shows. The running man and four neutrals in the first room, a monster or two among the neutrals
+# of the others, half of them facing left; the key lies out of reach, so the crowd keeps running until the monsters thin it.
+CROWDED_LEVEL = {
+    "level": 1, "tip": "A crowded building",
+    "rooms": [("SQUARE_1", "BLUE", 0, 22, 2), ("SQUARE_7", "YELLOW", 0, 22, 5), ("SQUARE_2", "RED", 0, 22, 8)],
+    "objects": [("running man", 70, 660, {}),
+                ("neutral 1", 85, 660, {"IS_FLIPX": True}),
+                ("neutral 2", 100, 660, {}),
+                ("neutral 1", 115, 660, {"IS_FLIPX": True}),
+                ("neutral 2", 130, 660, {}),
+                ("neutral 2", 160, 660, {"IS_FLIPX": True}),
+                ("monster 2", 175, 660, {}),
+                ("neutral 1", 190, 660, {"IS_FLIPX": True}),
+                ("neutral 2", 205, 660, {}),
+                ("monster 3", 220, 660, {"IS_FLIPX": True}),
+                ("monster 1", 250, 660, {}),
+                ("neutral 2", 265, 660, {"IS_FLIPX": True}),
+                ("neutral 1", 280, 660, {}),
+                ("neutral 1", 295, 660, {"IS_FLIPX": True}),
+                ("neutral 2", 310, 660, {}),
+                ("monster 2", 320, 660, {"IS_FLIPX": True}),
+                ("light", 105, 705, {}),
+                ("key", 560, 480, {})]}
+CROWDED_MAP = os.path.join(HERE, "..", "..", "bench", "levels", "crowded.tmx")
 
 MAP_PROPERTIES = [("BASE_SPEED_X", 1.22), ("BASE_SPEED_Y", 1.22), ("FIRING_TIME", 4), ("UNIT_CELL_WIDTH", 70),
                   ("UNIT_CELL_HEIGHT", 70)]
@@ -701,6 +728,7 @@ def main(argv):
     if "--bench" in argv:
         os.makedirs(os.path.dirname(BENCH_MAP), exist_ok=True)
         write_map(tilesets, [BENCH_LEVEL], BENCH_MAP, "../../Resources/LevelConfig/")
+        write_map(tilesets, [CROWDED_LEVEL], CROWDED_MAP, "../../Resources/LevelConfig/")
     return 0
 
 
