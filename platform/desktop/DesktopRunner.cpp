@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "DesktopHost.h"
+#include "FramePacer.h"
 #include "RoomVerbs.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -237,9 +238,7 @@ int DesktopRunner::runWindow(engine::Application& app) {
     long limit = frameLimit(_options);
     long screenshotFrame = _options.screenshotFile.empty() ? -1 : std::lround(_options.screenshotAt * 60.0);
     int result = 0;
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 period = frequency / 60;
-    Uint64 deadline = SDL_GetPerformanceCounter() + period;
+    FramePacer pacer(60);
     bool mouseDown = false;
     bool background = false;
     std::unordered_map<SDL_FingerID, int> fingers;
@@ -345,15 +344,7 @@ int DesktopRunner::runWindow(engine::Application& app) {
         }
         backend->present();
         // Exactly 60 frames a second whatever the display does; a late frame is not caught up.
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (now < deadline) {
-            SDL_Delay(static_cast<Uint32>((deadline - now) * 1000 / frequency));
-            while (SDL_GetPerformanceCounter() < deadline) {
-            }
-            deadline += period;
-        } else {
-            deadline = now + period;
-        }
+        pacer.waitForNextFrame();
     }
     shutDown();
     return result;
