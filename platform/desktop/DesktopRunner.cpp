@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "DesktopHost.h"
@@ -179,6 +181,14 @@ int DesktopRunner::runWindow(engine::Application& app) {
         std::fprintf(stderr, "quorridor: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
+    // The sound device opens beside the window: where there is no sound card, SDL's audio gives up
+    // only after its device watcher's next tick (about a tenth of a second), time the window's GL
+    // start-up covers. It is ready before the game launches (which preloads a sound).
+    std::unique_ptr<engine::MixerAudioBackend> mixer;
+    std::thread opening([&mixer] {
+        mixer = engine::MixerAudioBackend::create();
+        SDL_TLSCleanup();  // what SDL kept for this thread (its error text)
+    });
     const auto& attrs = engine::Application::getGLContextAttrs();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
@@ -194,6 +204,8 @@ int DesktopRunner::runWindow(engine::Application& app) {
                                           _options.windowWidth, _options.windowHeight, flags);
     if (!window) {
         std::fprintf(stderr, "quorridor: cannot open a window: %s\n", SDL_GetError());
+        opening.join();
+        mixer.reset();
         SDL_Quit();
         return 1;
     }
@@ -203,6 +215,8 @@ int DesktopRunner::runWindow(engine::Application& app) {
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdlRenderer) {
         std::fprintf(stderr, "quorridor: cannot start the GL renderer: %s\n", SDL_GetError());
+        opening.join();
+        mixer.reset();
         SDL_DestroyWindow(window);
         SDL_Quit();
         return 1;
@@ -210,8 +224,8 @@ int DesktopRunner::runWindow(engine::Application& app) {
     auto* backend = new engine::SdlRenderBackend(sdlRenderer);
     director->getRenderer()->setBackend(backend);
     // Sound plays in the window; without a sound card the game stays silent and says so once.
-    if (auto mixer = engine::MixerAudioBackend::create())
-        engine::AudioEngine::getInstance()->setBackend(std::move(mixer));
+    opening.join();
+    if (mixer) engine::AudioEngine::getInstance()->setBackend(std::move(mixer));
     auto shutDown = [&] {
         engine::AudioEngine::getInstance()->setBackend(nullptr);
         // Textures go with the backend, before the renderer they live in.
@@ -343,8 +357,9 @@ int DesktopRunner::runWindow(engine::Application& app) {
             running = false;
         }
         backend->present();
-        // Exactly 60 frames a second whatever the display does; a late frame is not caught up.
-        pacer.waitForNextFrame();
+        // Exactly 60 frames a second whatever the display does; a late frame is not caught up. After
+        // the run's last frame nothing waits.
+        if (running && (limit < 0 || frame + 1 < limit)) pacer.waitForNextFrame();
     }
     shutDown();
     return result;
