@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -181,14 +183,19 @@ int DesktopRunner::runWindow(engine::Application& app) {
         std::fprintf(stderr, "quorridor: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
-    // The sound device opens beside the window: where there is no sound card, SDL's audio gives up
-    // only after its device watcher's next tick (about a tenth of a second), time the window's GL
-    // start-up covers. It is ready before the game launches (which preloads a sound).
-    std::unique_ptr<engine::MixerAudioBackend> mixer;
-    std::thread opening([&mixer] {
-        mixer = engine::MixerAudioBackend::create();
+    // The sound device opens beside the window, which takes longer. Where there is no sound card,
+    // SDL's audio shuts down only at its device watcher's next tick (up to a tenth of a second): that
+    // goes on beside the game, which learns at once that it plays silent. The game has its answer
+    // before it launches (it preloads a sound).
+    std::promise<std::unique_ptr<engine::MixerAudioBackend>> opened;
+    std::future<std::unique_ptr<engine::MixerAudioBackend>> mixerReady = opened.get_future();
+    std::thread opening([&opened] {
+        std::function<void()> shutDownFailed;
+        opened.set_value(engine::MixerAudioBackend::create(shutDownFailed));
+        if (shutDownFailed) shutDownFailed();
         SDL_TLSCleanup();  // what SDL kept for this thread (its error text)
     });
+    app.applicationWillOpenWindow();
     const auto& attrs = engine::Application::getGLContextAttrs();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
@@ -204,8 +211,8 @@ int DesktopRunner::runWindow(engine::Application& app) {
                                           _options.windowWidth, _options.windowHeight, flags);
     if (!window) {
         std::fprintf(stderr, "quorridor: cannot open a window: %s\n", SDL_GetError());
+        mixerReady.get().reset();
         opening.join();
-        mixer.reset();
         SDL_Quit();
         return 1;
     }
@@ -215,8 +222,8 @@ int DesktopRunner::runWindow(engine::Application& app) {
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdlRenderer) {
         std::fprintf(stderr, "quorridor: cannot start the GL renderer: %s\n", SDL_GetError());
+        mixerReady.get().reset();
         opening.join();
-        mixer.reset();
         SDL_DestroyWindow(window);
         SDL_Quit();
         return 1;
@@ -224,10 +231,10 @@ int DesktopRunner::runWindow(engine::Application& app) {
     auto* backend = new engine::SdlRenderBackend(sdlRenderer);
     director->getRenderer()->setBackend(backend);
     // Sound plays in the window; without a sound card the game stays silent and says so once.
-    opening.join();
-    if (mixer) engine::AudioEngine::getInstance()->setBackend(std::move(mixer));
+    if (auto mixer = mixerReady.get()) engine::AudioEngine::getInstance()->setBackend(std::move(mixer));
     auto shutDown = [&] {
         engine::AudioEngine::getInstance()->setBackend(nullptr);
+        opening.join();
         // Textures go with the backend, before the renderer they live in.
         director->getRenderer()->setBackend(new engine::NullRenderBackend());
         SDL_DestroyRenderer(sdlRenderer);
