@@ -2,13 +2,13 @@
 // bare SDL window's first (cleared) frame, in one run, at 1024x768 through SDL's GL renderer as the
 // desktop game opens it. Each side is measured ROUNDS times, alternating; the medians are compared
 // and the game's time is split into its steps:
-// the window, the launch handler before the menu (search paths, the shared atlas, the build settings,
-// the key-value store), the menu's set-up (pictures, rooms, the hero's skeleton, the hand) and the
-// first frame (update, drawing, the textures' upload and the present). Then the same as whole
-// processes, as a player starts them: the game binary with --frames 1 (its menu's first frame drawn,
-// then it exits) beside a bare SDL program that opens its window, presents a cleared frame and
-// exits, in turns, medians compared (goal: the game at most 1.5 times the bare program). Needs a
-// display (xvfb-run where none; `make bench` gives each benchmark a fresh virtual X server).
+// the window (the first pictures decoding beside it, as in the game), the launch handler before the menu
+// (search paths, the shared atlas, the build settings, the key-value store), the menu's set-up (pictures,
+// rooms, the hero's skeleton, the hand) and the first frame (update, drawing, the textures' upload and the
+// present). Then the same as whole processes, as a player starts them: the game binary with --frames 1 (its
+// menu's first frame drawn, then it exits) beside a bare SDL program that opens its window, presents a
+// cleared frame and exits, in turns, medians compared (goal: the game at most 1.5 times the bare program).
+// Needs a display (xvfb-run where none; `make bench` gives each benchmark a fresh virtual X server).
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -122,7 +122,17 @@ bool gameFirstFrame(const std::string& dataDir, GameTimes& times) {
     files->setWritablePath(dataDir);
     engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::SilentAudioBackend>());
 
+    double menuMs = 0;
+    AppDelegate app([&menuMs] {
+        const Clock::time_point made = Clock::now();
+        engine::Scene* scene = MenuScene::createScene();
+        menuMs = msSince(made);
+        return scene;
+    });
     Clock::time_point start = Clock::now();
+    // As the desktop game does: the first pictures decode while the window opens.
+    director->setFrameSize(engine::Size(kWidth, kHeight));
+    app.applicationWillOpenWindow();
     Window w;
     if (!openWindow(w)) {
         std::fprintf(stderr, "launch bench: no window: %s\n", SDL_GetError());
@@ -139,13 +149,6 @@ bool gameFirstFrame(const std::string& dataDir, GameTimes& times) {
     times.window = msSince(start);
 
     start = Clock::now();
-    double menuMs = 0;
-    AppDelegate app([&menuMs] {
-        const Clock::time_point made = Clock::now();
-        engine::Scene* scene = MenuScene::createScene();
-        menuMs = msSince(made);
-        return scene;
-    });
     app.initGLContextAttrs();
     const bool launched = app.applicationDidFinishLaunching();
     times.menu = menuMs;
