@@ -124,10 +124,8 @@ void Renderer::appendToBatch(const V2F_C4B_T2F* vertices, size_t count, Texture2
     // Things of full vertex alpha go in batches of their own: the backend may draw those unblended.
     const bool opaque = allOpaque(vertices, count);
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    _scratch.assign(vertices, vertices + count);
     for (size_t i = 0; i < count; ++i) {
-        Vec2& p = _scratch[i].vertices;
-        if (transform) p = transform->apply(p);
+        const Vec2 p = transform ? transform->apply(vertices[i].vertices) : vertices[i].vertices;
         if (i == 0) {
             minX = maxX = p.x;
             minY = maxY = p.y;
@@ -170,7 +168,11 @@ void Renderer::appendToBatch(const V2F_C4B_T2F* vertices, size_t count, Texture2
         into->maxX = std::max(into->maxX, maxX);
         into->maxY = std::max(into->maxY, maxY);
     }
-    into->vertices.insert(into->vertices.end(), _scratch.begin(), _scratch.end());
+    const size_t first = into->vertices.size();
+    into->vertices.insert(into->vertices.end(), vertices, vertices + count);
+    if (transform)
+        for (size_t i = first; i < into->vertices.size(); ++i)
+            into->vertices[i].vertices = transform->apply(into->vertices[i].vertices);
 }
 
 void Renderer::flushFirstBatch() {

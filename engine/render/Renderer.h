@@ -105,7 +105,6 @@ private:
     void flushFirstBatch();
     std::vector<Batch> _batches;  // the first _openBatches are open, in drawing order
     size_t _openBatches = 0;
-    std::vector<V2F_C4B_T2F> _scratch;
     size_t _drawCalls = 0;
     size_t _drawnVertices = 0;
 };
