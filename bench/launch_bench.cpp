@@ -1,13 +1,19 @@
 // Launch to the first drawn frame: the game from nothing to the menu's first frame on screen, beside a
 // bare SDL window's first (cleared) frame, in one run, at 1024x768 through SDL's GL renderer as the
 // desktop game opens it. Each side is measured ROUNDS times, alternating; the medians are compared
-// (goal: the game at most 1.5 times the bare window) and the game's time is split into its steps:
-// the window, the launch handler before the menu (search paths, the shared atlas, the build settings,
-// the key-value store), the menu's set-up (pictures, rooms, the hero's skeleton, the hand) and the
-// first frame (update, drawing, the textures' upload and the present). Needs a display (xvfb-run
-// where none).
+// and the game's time is split into its steps:
+// the window (the first pictures decoding beside it, as in the game), the launch handler before the menu
+// (search paths, the shared atlas, the build settings, the key-value store), the menu's set-up (pictures,
+// rooms, the hero's skeleton, the hand) and the first frame (update, drawing, the textures' upload and the
+// present). Then the same as whole processes, as a player starts them: the game binary with --frames 1 (its
+// menu's first frame drawn, then it exits) beside a bare SDL program that opens its window, presents a
+// cleared frame and exits, in turns, medians compared (goal: the game at most 1.5 times the bare program).
+// Needs a display (xvfb-run where none; `make bench` gives each benchmark a fresh virtual X server).
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -116,7 +122,17 @@ bool gameFirstFrame(const std::string& dataDir, GameTimes& times) {
     files->setWritablePath(dataDir);
     engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::SilentAudioBackend>());
 
+    double menuMs = 0;
+    AppDelegate app([&menuMs] {
+        const Clock::time_point made = Clock::now();
+        engine::Scene* scene = MenuScene::createScene();
+        menuMs = msSince(made);
+        return scene;
+    });
     Clock::time_point start = Clock::now();
+    // As the desktop game does: the first pictures decode while the window opens.
+    director->setFrameSize(engine::Size(kWidth, kHeight));
+    app.applicationWillOpenWindow();
     Window w;
     if (!openWindow(w)) {
         std::fprintf(stderr, "launch bench: no window: %s\n", SDL_GetError());
@@ -133,13 +149,6 @@ bool gameFirstFrame(const std::string& dataDir, GameTimes& times) {
     times.window = msSince(start);
 
     start = Clock::now();
-    double menuMs = 0;
-    AppDelegate app([&menuMs] {
-        const Clock::time_point made = Clock::now();
-        engine::Scene* scene = MenuScene::createScene();
-        menuMs = msSince(made);
-        return scene;
-    });
     app.initGLContextAttrs();
     const bool launched = app.applicationDidFinishLaunching();
     times.menu = menuMs;
@@ -170,6 +179,45 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// A whole process from its start to its exit, in milliseconds; negative when it fails.
+double processMs(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return -1.0;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+    return msSince(start);
+}
+
+// The game as a player starts it (its first frame drawn, then it exits: --frames 1) beside the bare
+// SDL program doing the same with a cleared frame, in turns.
+bool wholeProcesses(const std::string& dataDir, double& bareMs, double& gameMs) {
+    const std::vector<std::string> game = {
+        QUORRIDOR_GAME_PATH, "--frames", "1", "--data-dir", dataDir, "--resources", QUORRIDOR_RESOURCES_DIR};
+    const std::vector<std::string> bare = {QUORRIDOR_BARE_PATH};
+    // A first start of each, untimed: the files in the page cache, the data folder made.
+    if (processMs(bare) < 0 || processMs(game) < 0) return false;
+    std::vector<double> b, g;
+    for (int round = 0; round < kRounds; ++round) {
+        b.push_back(processMs(bare));
+        g.push_back(processMs(game));
+        if (b.back() < 0 || g.back() < 0) return false;
+    }
+    bareMs = median(b);
+    gameMs = median(g);
+    return true;
+}
+
 }  // namespace
 
 int main() {
@@ -189,6 +237,11 @@ int main() {
         frame.push_back(t.frame);
         draw.push_back(t.draw);
     }
+    double bareProcess = 0, gameProcess = 0;
+    if (!wholeProcesses(dataDir, bareProcess, gameProcess)) {
+        std::fprintf(stderr, "launch bench: cannot start the game or the bare program\n");
+        return 1;
+    }
     std::filesystem::remove_all(dataDir);
     const double ratio = median(game) / median(bare);
     std::printf(
@@ -206,6 +259,10 @@ int main() {
                 median(draw));
     std::printf("  decoding the menu's two full-screen pictures alone: %.2f ms\n",
                 decodeFullScreenPictures());
-    std::printf("  ratio game / bare      %8.2f    (goal: at most 1.5)\n", ratio);
+    std::printf("  ratio game / bare      %8.2f\n", ratio);
+    std::printf("whole processes, start to exit with the first frame drawn, median of %d rounds\n", kRounds);
+    std::printf("  bare SDL program       %8.2f ms\n", bareProcess);
+    std::printf("  game (--frames 1)      %8.2f ms\n", gameProcess);
+    std::printf("  ratio game / bare      %8.2f    (goal: at most 1.5)\n", gameProcess / bareProcess);
     return 0;
 }

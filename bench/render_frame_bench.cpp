@@ -1,12 +1,15 @@
 // Render time per frame of a play-field-sized load at 1024x768 through the engine (node tree,
 // renderer queue, SDL backend), beside the same primitives drawn straight through SDL in the same
 // run: first 12 rooms of polygons, 40 sprites and 10 labels; then a frame of real rooms, twelve
-// RoomSprites with their items as the largest level has them, at tablet scale. The engine's frame
-// of real rooms should cost at most 1.25 times the straight one. Needs a display (xvfb-run where
-// none).
+// RoomSprites with their items as the largest level has them, at tablet scale. The straight side
+// draws each primitive with its own call, as a plain SDL program would; the engine's frames should
+// cost at most 1.0 times the straight ones (it batches what shares a texture and draws opaque things
+// unblended). Needs a display (xvfb-run where none).
 
 #include <SDL.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,8 +36,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr int kFrames = 300;
 
 // A room's outline with rounded corners (41 points, a fan from the first), plus its unit squares.
 std::vector<Vec2> roomOutline(float w, float h) {
@@ -105,8 +106,41 @@ void sync(SDL_Renderer* renderer) {
     SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, &one, 4);
 }
 
-double seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+constexpr int kRounds = 10;
+constexpr int kFramesPerRound = 30;
+
+// Per frame, in milliseconds.
+struct Best {
+    double wall = 1e9, cpu = 1e9;
+    void add(const Best& round) {
+        wall = std::min(wall, round.wall);
+        cpu = std::min(cpu, round.cpu);
+    }
+};
+
+template <typename F>
+Best timeRound(F&& frame) {
+    const double cpu0 = cpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    for (int f = 0; f < kFramesPerRound; ++f)
+        frame();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    return {wall * 1000.0 / kFramesPerRound, (cpuSeconds() - cpu0) * 1000.0 / kFramesPerRound};
+}
+
+void printPair(const char* what, const Best& engine, size_t engineCalls, const Best& straight,
+               size_t straightCalls) {
+    std::printf(
+        "%s: engine %.3f ms per frame (%.3f ms CPU, %zu draw calls), straight SDL %.3f ms per frame "
+        "(%.3f ms CPU, %zu draw calls), ratio %.2f (CPU %.2f; at most 1.0)\n",
+        what, engine.wall, engine.cpu, engineCalls, straight.wall, straight.cpu, straightCalls,
+        engine.wall / straight.wall, engine.cpu / straight.cpu);
 }
 
 // ---- the frame of real rooms --------------------------------------------------------------------
@@ -308,12 +342,6 @@ int main() {
     for (int i = 0; i < 10; ++i)
         director->mainLoop(1.0f / 60.0f);  // warm-up: uploads, font renders
     sync(sdl);
-    auto start = std::chrono::steady_clock::now();
-    for (int f = 0; f < kFrames; ++f) {
-        director->mainLoop(1.0f / 60.0f);
-        sync(sdl);
-    }
-    double engineTime = seconds(start) / kFrames;
 
     // The same primitives straight through SDL: the rooms' squares and fans, the sprites' quads, the
     // labels' textures, with the design-to-pixel flip done by hand.
@@ -340,8 +368,7 @@ int main() {
     std::vector<Vec2> outline = roomOutline(219, 219);
     std::vector<SDL_Vertex> fan;
     auto vertex = [](float x, float y, SDL_Color c) { return SDL_Vertex{{x, 768 - y}, c, {0, 0}}; };
-    start = std::chrono::steady_clock::now();
-    for (int f = 0; f < kFrames; ++f) {
+    auto straightFrame = [&] {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
         for (const Vec2& p : roomPositions) {
@@ -371,13 +398,25 @@ int main() {
         for (size_t i = 0; i < labelTextures.size(); ++i)
             SDL_RenderCopyF(sdl, labelTextures[i], nullptr, &labelRects[i]);
         sync(sdl);
+    };
+    // The machine may be busy with other work: both paths run in turns, in rounds, and each keeps
+    // its best round (wall time, and the whole process's CPU with the software GL's threads).
+    Best engineTime, directTime;
+    for (int round = 0; round < kRounds; ++round) {
+        engineTime.add(timeRound([&] {
+            director->mainLoop(1.0f / 60.0f);
+            sync(sdl);
+        }));
+        directTime.add(timeRound(straightFrame));
     }
-    double directTime = seconds(start) / kFrames;
+    const size_t primitiveCalls = director->getRenderer()->getDrawCalls();
 
-    std::printf("render frame: 12 rooms of polygons, 40 sprites, 10 labels at 1024x768, %d frames each\n",
-                kFrames);
-    std::printf("render frame: engine %.3f ms per frame, straight SDL %.3f ms per frame, ratio %.2f\n",
-                engineTime * 1000, directTime * 1000, engineTime / directTime);
+    std::printf(
+        "render frame: 12 rooms of polygons, 40 sprites, 10 labels at 1024x768, best of %d rounds of %d "
+        "frames each\n",
+        kRounds, kFramesPerRound);
+    printPair("render frame", engineTime, primitiveCalls, directTime,
+              roomPositions.size() * 2 + spritePositions.size() + labelTextures.size());
 
     SDL_DestroyTexture(spriteTexture);
     for (SDL_Texture* t : labelTextures)
@@ -398,37 +437,26 @@ int main() {
     const size_t engineCalls = director->getRenderer()->getDrawCalls();
     std::vector<std::pair<Texture2D*, SDL_Texture*>> textures;
     const std::vector<StraightDraw> straight = straightRooms(rooms, sdl, textures);
-    // The machine may be busy with other work: both paths run in turns, in rounds, and each keeps
-    // its best round.
-    constexpr int kRounds = 6;
-    double engineRooms = 1e9, straightRoomsTime = 1e9;
+    Best engineRooms, straightRoomsTime;
     for (int round = 0; round < kRounds; ++round) {
-        start = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames / 3; ++f) {
+        engineRooms.add(timeRound([&] {
             director->mainLoop(1.0f / 60.0f);
             sync(sdl);
-        }
-        engineRooms = std::min(engineRooms, seconds(start) / (kFrames / 3));
-        start = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames / 3; ++f) {
+        }));
+        straightRoomsTime.add(timeRound([&] {
             SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
             SDL_RenderClear(sdl);
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
             for (const StraightDraw& d : straight)
                 SDL_RenderGeometry(sdl, d.texture, d.vertices.data(), int(d.vertices.size()), nullptr, 0);
             sync(sdl);
-        }
-        straightRoomsTime = std::min(straightRoomsTime, seconds(start) / (kFrames / 3));
+        }));
     }
     std::printf(
         "render frame, real rooms: 12 rooms with their items at tablet scale, best of %d rounds of %d "
         "frames each\n",
-        kRounds, kFrames / 3);
-    std::printf(
-        "render frame, real rooms: engine %.3f ms per frame (%zu draw calls), straight SDL %.3f ms per "
-        "frame (%zu draw calls), ratio %.2f (at most 1.25)\n",
-        engineRooms * 1000, engineCalls, straightRoomsTime * 1000, straight.size(),
-        engineRooms / straightRoomsTime);
+        kRounds, kFramesPerRound);
+    printPair("render frame, real rooms", engineRooms, engineCalls, straightRoomsTime, straight.size());
     for (auto& t : textures)
         SDL_DestroyTexture(t.second);
     director->reset();

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "frame/CommonConstant.h"
@@ -51,6 +52,16 @@ std::vector<std::string> AppDelegate::searchPathsFor(const std::string& folder, 
     for (const char* sub : {"Characters", "Menu", "Play", "BitmapFonts"})
         paths.push_back(folder + "/" + sub);
     return paths;
+}
+
+void AppDelegate::applicationWillOpenWindow() {
+    const DeviceClass device = classify(Director::getInstance()->getFrameSize());
+    FileUtils::getInstance()->setSearchPaths(searchPathsFor(device.folder, launchOptions().testVersion));
+    // The shared atlas, and the menu's two full-screen pictures when the menu comes first.
+    std::vector<std::string> pictures = {"Assets.png"};
+    if (launchOptions().startLevel == 0)
+        pictures.insert(pictures.end(), {"menu_background.png", "menu_light.png"});
+    TextureCache::getInstance()->preloadImages(pictures);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {

@@ -30,6 +30,9 @@ public:
     explicit AppDelegate(std::function<engine::Scene*()> firstScene);
 
     void initGLContextAttrs() override;
+    // Starts decoding the first screen's large pictures (for the class of the frame asked for) while
+    // the window opens.
+    void applicationWillOpenWindow() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

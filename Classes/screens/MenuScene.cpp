@@ -16,6 +16,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "frame/CommonConstant.h"
@@ -107,12 +108,8 @@ void MenuScene::createGUI() {
     const engine::Vec2 origin = ScreenWidgets::visibleOrigin();
     const engine::Vec2 centre = ScreenWidgets::visibleCentre();
 
-    engine::Sprite* background = ScreenWidgets::createPicture("menu_background.png");
-    background->setPosition(centre);
-    addChild(background, -1);
-    engine::Sprite* light = ScreenWidgets::createPicture("menu_light.png");
-    light->setPosition(centre);
-    addChild(light, 1);
+    // The two full-screen pictures decode side by side while the rooms and the hero are built.
+    engine::TextureCache::getInstance()->preloadImages({"menu_background.png", "menu_light.png"});
 
     _settingButton = ScreenWidgets::createPicture("button_setting.png");
     _creditsButton = ScreenWidgets::createPicture("button_credits.png");
@@ -166,6 +163,13 @@ void MenuScene::createGUI() {
     const float roomsY = _middleRoom ? _middleRoom->getPositionY() : centre.y;
     _swapLabel->setPosition(centre.x, roomsY - _swapLabel->getBoundingBox().size.height);
     addChild(_swapLabel, Z_ORDER_LABEL);
+
+    engine::Sprite* background = ScreenWidgets::createPicture("menu_background.png");
+    background->setPosition(centre);
+    addChild(background, -1);
+    engine::Sprite* light = ScreenWidgets::createPicture("menu_light.png");
+    light->setPosition(centre);
+    addChild(light, 1);
 }
 
 void MenuScene::createTouchListener() {

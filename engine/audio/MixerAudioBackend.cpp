@@ -21,6 +21,14 @@ void pauseChannel(int channel) {
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create() {
+    std::function<void()> shutDown;
+    std::unique_ptr<MixerAudioBackend> backend = create(shutDown);
+    if (shutDown) shutDown();
+    return backend;
+}
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create(std::function<void()>& shutDown) {
+    shutDown = nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("MixerAudioBackend: no audio: %s", SDL_GetError());
         return nullptr;
@@ -28,8 +36,10 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create() {
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("MixerAudioBackend: cannot open the audio device: %s", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        shutDown = [] {
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        };
         return nullptr;
     }
     Mix_AllocateChannels(CHANNELS);

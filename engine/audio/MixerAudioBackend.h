@@ -3,6 +3,7 @@
 // loops, the monsters' steps and the interface sounds can all play at once. Without a sound card it
 // runs on SDL's dummy driver, which still decodes every file.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +23,10 @@ public:
 
     // Opens the audio device; null (with a log line) when there is none to open.
     static std::unique_ptr<MixerAudioBackend> create();
+    // The same, but when the device cannot be opened, the audio's shutting down (which waits for
+    // SDL's device watcher, up to a tenth of a second) is handed back in `shutDown` instead of being
+    // done here, for the caller to run later or on a thread of its own; left empty otherwise.
+    static std::unique_ptr<MixerAudioBackend> create(std::function<void()>& shutDown);
     ~MixerAudioBackend() override;
 
     bool preloadMusic(const std::string& path) override;

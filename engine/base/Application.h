@@ -40,6 +40,9 @@ public:
     static Application* getInstance();
 
     virtual void initGLContextAttrs() {}
+    // Called by a front end with a window just before it opens it (which takes a while): work that
+    // needs no window may start there, such as decoding the first screen's pictures.
+    virtual void applicationWillOpenWindow() {}
     // Called once, after the view exists. Returns true.
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;

@@ -80,8 +80,9 @@ void drawSolidPoly(const Vec2* points, unsigned int count, const Color4F& color)
     Renderer* renderer = Renderer::getCurrent();
     if (!renderer || !points || count < 3) return;
     Color4B c(color);
-    std::vector<V2F_C4B_T2F> vertices;
-    vertices.reserve((count - 2) * 3);
+    // One list kept for every fill: the rooms fill a few dozen shapes a frame.
+    static std::vector<V2F_C4B_T2F> vertices;
+    vertices.clear();
     for (unsigned int i = 1; i + 1 < count; ++i) {
         vertices.push_back({points[0], c, {}});
         vertices.push_back({points[i], c, {}});

@@ -4,38 +4,71 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <utility>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 
-bool Image::initWithImageData(const unsigned char* data, size_t length) {
-    if (!data || length == 0) return false;
+bool Image::decode(const unsigned char* data, size_t length, int& width, int& height,
+                   std::vector<unsigned char>& pixels, std::string& error) {
+    if (!data || length == 0) {
+        error = "no data";
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(length));
-    if (!rw) return false;
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
     SDL_Surface* surface = IMG_Load_RW(rw, 1);
     if (!surface) {
-        log("Image: cannot decode picture: %s", IMG_GetError());
+        error = std::string("cannot decode picture: ") + IMG_GetError();
         return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
     if (!rgba) {
-        log("Image: cannot convert picture: %s", SDL_GetError());
+        error = std::string("cannot convert picture: ") + SDL_GetError();
         return false;
     }
-    _width = rgba->w;
-    _height = rgba->h;
-    _pixels.resize(static_cast<size_t>(_width) * _height * 4);
+    width = rgba->w;
+    height = rgba->h;
+    pixels.resize(static_cast<size_t>(width) * height * 4);
     SDL_LockSurface(rgba);
-    for (int y = 0; y < _height; ++y) {
-        std::memcpy(&_pixels[static_cast<size_t>(y) * _width * 4],
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&pixels[static_cast<size_t>(y) * width * 4],
                     static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(_width) * 4);
+                    static_cast<size_t>(width) * 4);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    return true;
+}
+
+void Image::prepareDecoding() {
+    // The image library sets its decoders up on first use; done here, once, not on two threads.
+    static const bool ready = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+    (void)ready;
+}
+
+void Image::releaseThreadState() {
+    SDL_TLSCleanup();
+}
+
+bool Image::initWithImageData(const unsigned char* data, size_t length) {
+    if (!data || length == 0) return false;
+    std::string error;
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    if (!decode(data, length, width, height, pixels, error)) {
+        log("Image: %s", error.c_str());
+        return false;
+    }
+    _width = width;
+    _height = height;
+    _pixels = std::move(pixels);
     return true;
 }
 

@@ -26,6 +26,14 @@ public:
     bool isValid() const { return _width > 0 && _height > 0; }
     // The pixel at (x, y), y from the top, as 0xRRGGBBAA.
     unsigned int getPixel(int x, int y) const;
+    // Decodes like initWithImageData into plain pixels, logging nothing and touching no shared state
+    // but the image library's, so it may run on a thread of its own once prepareDecoding() has run
+    // on the main thread. On failure `error` says why.
+    static bool decode(const unsigned char* data, size_t length, int& width, int& height,
+                       std::vector<unsigned char>& pixels, std::string& error);
+    static void prepareDecoding();
+    // Frees what the image library kept for the calling thread; a decoding thread calls it last.
+    static void releaseThreadState();
     // Writes a PNG; false on failure.
     bool saveToFile(const std::string& path) const;
     const std::string& getFilePath() const { return _filePath; }

@@ -96,15 +96,9 @@ void Renderer::execute(Queue& queue) {
                      [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
     for (Command& c : commands) {
         if (c.kind == Command::Kind::TRIANGLES) {
-            if (c.texture != _batchTexture || c.blend != _batchBlend) flushBatch();
-            if (_batch.empty()) {
-                _batchTexture = c.texture;
-                _batchBlend = c.blend;
-            }
-            _batch.insert(_batch.end(), vertices.begin() + static_cast<long>(c.first),
-                          vertices.begin() + static_cast<long>(c.first + c.count));
+            appendToBatch(vertices.data() + c.first, c.count, c.texture, c.blend, nullptr);
         } else {
-            flushBatch();
+            // What the callback draws now joins the batches in order (lines draw what is open first).
             pushMatrix();
             loadMatrix(c.transform);
             c.callback();
@@ -116,13 +110,87 @@ void Renderer::execute(Queue& queue) {
         ENGINE_SAFE_RELEASE(c.texture);
 }
 
-void Renderer::flushBatch() {
-    if (_batch.empty()) return;
-    if (_backend) _backend->drawTriangles(_batch.data(), _batch.size(), _batchTexture, _batchBlend);
+namespace {
+bool allOpaque(const V2F_C4B_T2F* vertices, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (vertices[i].colors.a != 255) return false;
+    return true;
+}
+}  // namespace
+
+void Renderer::appendToBatch(const V2F_C4B_T2F* vertices, size_t count, Texture2D* texture,
+                             const BlendFunc& blend, const AffineTransform* transform) {
+    if (count == 0) return;
+    // Things of full vertex alpha go in batches of their own: the backend may draw those unblended.
+    const bool opaque = allOpaque(vertices, count);
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec2 p = transform ? transform->apply(vertices[i].vertices) : vertices[i].vertices;
+        if (i == 0) {
+            minX = maxX = p.x;
+            minY = maxY = p.y;
+        } else {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    // It may join an open batch of its texture, blend and opacity drawn before later open batches
+    // only when it touches none of them: drawn earlier, it then gives the same pixels.
+    auto overlaps = [&](const Batch& b) {
+        return minX <= b.maxX && b.minX <= maxX && minY <= b.maxY && b.minY <= maxY;
+    };
+    Batch* into = nullptr;
+    for (size_t i = _openBatches; i-- > 0;) {
+        Batch& b = _batches[i];
+        if (b.texture == texture && b.blend == blend && b.opaque == opaque) {
+            into = &b;
+            break;
+        }
+        if (overlaps(b)) break;
+    }
+    if (!into) {
+        if (_openBatches == kMostOpenBatches) flushFirstBatch();
+        if (_batches.size() <= _openBatches) _batches.emplace_back();
+        into = &_batches[_openBatches++];
+        into->vertices.clear();
+        into->texture = texture;
+        into->blend = blend;
+        into->opaque = opaque;
+        into->minX = minX;
+        into->minY = minY;
+        into->maxX = maxX;
+        into->maxY = maxY;
+    } else {
+        into->minX = std::min(into->minX, minX);
+        into->minY = std::min(into->minY, minY);
+        into->maxX = std::max(into->maxX, maxX);
+        into->maxY = std::max(into->maxY, maxY);
+    }
+    const size_t first = into->vertices.size();
+    into->vertices.insert(into->vertices.end(), vertices, vertices + count);
+    if (transform)
+        for (size_t i = first; i < into->vertices.size(); ++i)
+            into->vertices[i].vertices = transform->apply(into->vertices[i].vertices);
+}
+
+void Renderer::flushFirstBatch() {
+    if (_openBatches == 0) return;
+    Batch& b = _batches.front();
+    if (_backend) _backend->drawTriangles(b.vertices.data(), b.vertices.size(), b.texture, b.blend);
     ++_drawCalls;
-    _drawnVertices += _batch.size();
-    _batch.clear();
-    _batchTexture = nullptr;
+    _drawnVertices += b.vertices.size();
+    b.vertices.clear();
+    b.texture = nullptr;
+    // The drawn batch's storage goes to the back for reuse.
+    std::rotate(_batches.begin(), _batches.begin() + 1, _batches.begin() + static_cast<long>(_openBatches));
+    --_openBatches;
+}
+
+void Renderer::flushBatch() {
+    while (_openBatches > 0)
+        flushFirstBatch();
 }
 
 void Renderer::beginTarget(Texture2D* target, bool clear, const Color4F& clearColor) {
@@ -168,13 +236,11 @@ void Renderer::multMatrix(const AffineTransform& transform) {
 void Renderer::drawTrianglesNow(const V2F_C4B_T2F* vertices, size_t count, Texture2D* texture,
                                 const BlendFunc& blend) {
     if (count < 3) return;
-    flushBatch();
-    std::vector<V2F_C4B_T2F> world(vertices, vertices + count);
-    for (auto& v : world)
-        v.vertices = _modelView.apply(v.vertices);
-    if (_backend) _backend->drawTriangles(world.data(), world.size(), texture, blend);
-    ++_drawCalls;
-    _drawnVertices += count;
+    // Drawn in order with what comes before and after, so it may share their batch; each primitive
+    // a draw call of its own would cost a call per rectangle.
+    appendToBatch(vertices, count - count % 3, texture, blend, &_modelView);
+    // The batch does not keep a texture alive: a textured one goes at once.
+    if (texture) flushBatch();
 }
 
 void Renderer::drawLinesNow(const V2F_C4B_T2F* vertices, size_t count, float width) {

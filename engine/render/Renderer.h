@@ -48,7 +48,8 @@ public:
     void loadMatrix(const AffineTransform& transform);
     void multMatrix(const AffineTransform& transform);
     const AffineTransform& getModelView() const { return _modelView; }
-    // Vertices in model-view space (node-local inside a custom command); drawn now.
+    // Vertices in model-view space (node-local inside a custom command); drawn now, in order with
+    // everything else (consecutive ones of one texture and blend go to the backend as one call).
     void drawTrianglesNow(const V2F_C4B_T2F* vertices, size_t count, Texture2D* texture,
                           const BlendFunc& blend);
     void drawLinesNow(const V2F_C4B_T2F* vertices, size_t count, float width);
@@ -82,16 +83,28 @@ private:
         Color4F clearColor;
     };
     void execute(Queue& queue);
+    void appendToBatch(const V2F_C4B_T2F* vertices, size_t count, Texture2D* texture, const BlendFunc& blend,
+                       const AffineTransform* transform);
+    // Draws every open batch, in order.
     void flushBatch();
 
     RenderBackend* _backend = nullptr;
     std::vector<Queue> _queues;
     AffineTransform _modelView;
     std::vector<AffineTransform> _matrixStack;
-    // Consecutive triangles with one texture and blend go to the backend as one call.
-    std::vector<V2F_C4B_T2F> _batch;
-    Texture2D* _batchTexture = nullptr;
-    BlendFunc _batchBlend;
+    // Triangles of one texture, blend and opacity go to the backend as one call: consecutive ones, and
+    // later ones that touch none of the batches opened after theirs (their bounds in world points).
+    struct Batch {
+        std::vector<V2F_C4B_T2F> vertices;
+        Texture2D* texture = nullptr;  // kept alive by its commands until the batch is drawn
+        BlendFunc blend;
+        bool opaque = false;
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+    static constexpr size_t kMostOpenBatches = 4;
+    void flushFirstBatch();
+    std::vector<Batch> _batches;  // the first _openBatches are open, in drawing order
+    size_t _openBatches = 0;
     size_t _drawCalls = 0;
     size_t _drawnVertices = 0;
 };

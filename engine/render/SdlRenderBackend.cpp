@@ -73,16 +73,24 @@ void SdlRenderBackend::beginFrame(const FrameInfo& frame) {
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetClipRect(_renderer, nullptr);
     // Borders are black; the design area gets the frame's clear colour.
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     SDL_Rect area{static_cast<int>(std::lround(frame.viewportPixels.origin.x)),
                   static_cast<int>(std::lround(frame.viewportPixels.origin.y)),
                   static_cast<int>(std::lround(frame.viewportPixels.size.width)),
                   static_cast<int>(std::lround(frame.viewportPixels.size.height))};
     const Color4F& c = frame.clearColor;
-    SDL_SetRenderDrawColor(_renderer, toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a));
-    SDL_RenderFillRect(_renderer, &area);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    if (area.x <= 0 && area.y <= 0 && area.x + area.w >= width && area.y + area.h >= height) {
+        // No borders: one clear does (a fill of the whole frame costs a software GL a full pass).
+        SDL_SetRenderDrawColor(_renderer, toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a));
+        SDL_RenderClear(_renderer);
+    } else {
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+        SDL_SetRenderDrawColor(_renderer, toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a));
+        SDL_RenderFillRect(_renderer, &area);
+    }
     // Nothing of the design area spills into the borders.
     SDL_RenderSetClipRect(_renderer, &area);
 }
@@ -125,6 +133,7 @@ SDL_Texture* SdlRenderBackend::sdlTexture(Texture2D* texture) {
 
 int SdlRenderBackend::blendModeFor(const BlendFunc& blend) {
     if (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) return SDL_BLENDMODE_BLEND;
+    if (blend == BlendFunc::DISABLE) return SDL_BLENDMODE_NONE;
     // Colour and alpha blend alike, as a single blend function does on the phone's GL.
     return SDL_ComposeCustomBlendMode(toSdl(blend.src), toSdl(blend.dst), SDL_BLENDOPERATION_ADD,
                                       toSdl(blend.src), toSdl(blend.dst), SDL_BLENDOPERATION_ADD);
@@ -133,7 +142,10 @@ int SdlRenderBackend::blendModeFor(const BlendFunc& blend) {
 void SdlRenderBackend::drawTriangles(const V2F_C4B_T2F* vertices, size_t count, Texture2D* texture,
                                      const BlendFunc& blend) {
     if (count < 3) return;
-    std::vector<SDL_Vertex> out(count);
+    count -= count % 3;
+    _vertices.resize(count);
+    SDL_Vertex* out = _vertices.data();
+    Uint8 leastAlpha = 255;
     for (size_t i = 0; i < count; ++i) {
         const V2F_C4B_T2F& v = vertices[i];
         out[i].position.x = _current.offsetX + v.vertices.x * _current.scale;
@@ -141,9 +153,15 @@ void SdlRenderBackend::drawTriangles(const V2F_C4B_T2F* vertices, size_t count, 
         out[i].color = SDL_Color{v.colors.r, v.colors.g, v.colors.b, v.colors.a};
         out[i].tex_coord.x = v.texCoords.x;
         out[i].tex_coord.y = v.texCoords.y;
+        leastAlpha = std::min(leastAlpha, v.colors.a);
     }
     SDL_Texture* tex = texture ? sdlTexture(texture) : nullptr;
     auto mode = static_cast<SDL_BlendMode>(blendModeFor(blend));
+    // An alpha blend of something opaque throughout leaves the source as it is: drawing it unblended
+    // gives the same pixels (alpha included) for less work.
+    const bool alphaBlend =
+        blend == BlendFunc::ALPHA_NON_PREMULTIPLIED || blend == BlendFunc::ALPHA_PREMULTIPLIED;
+    if (alphaBlend && leastAlpha == 255 && (!texture || texture->isOpaque())) mode = SDL_BLENDMODE_NONE;
     if (tex) {
         if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     } else {
@@ -152,7 +170,7 @@ void SdlRenderBackend::drawTriangles(const V2F_C4B_T2F* vertices, size_t count, 
     }
     // Untextured geometry takes its blend mode from the draw blend mode; SDL applies it to geometry
     // without a texture through the renderer's state.
-    if (SDL_RenderGeometry(_renderer, tex, out.data(), static_cast<int>(count - count % 3), nullptr, 0) != 0)
+    if (SDL_RenderGeometry(_renderer, tex, out, static_cast<int>(count), nullptr, 0) != 0)
         log("SdlRenderBackend: drawing failed: %s", SDL_GetError());
 }
 

@@ -9,6 +9,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -50,6 +51,7 @@ private:
     Mapping _frameMapping{0, 0, 1, 0};
     std::vector<std::pair<SDL_Texture*, Mapping>> _targets;  // nested render targets
     Mapping _current{0, 0, 1, 0};
+    std::vector<SDL_Vertex> _vertices;  // one draw's vertices in window pixels, kept between draws
 };
 
 }  // namespace engine

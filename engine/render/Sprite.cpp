@@ -1,6 +1,9 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -276,8 +279,66 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t
         corner[i].colors = color;
         corner[i].texCoords = _quad[i].texCoords;
     }
+    if (drawWithoutMargins(renderer, corner)) return;
     V2F_C4B_T2F triangles[6] = {corner[0], corner[1], corner[3], corner[0], corner[3], corner[2]};
     renderer->addTriangles(triangles, 6, _texture, _blendFunc, _globalZOrder);
+}
+
+bool Sprite::drawWithoutMargins(Renderer* renderer, const V2F_C4B_T2F* corner) {
+    // Only a large picture gains (the full-screen light of a menu), and only under a blend that
+    // leaves what is below unchanged where the picture's alpha is zero.
+    constexpr float kLeastTexels = 128.0f * 128.0f;
+    if (!_texture || renderer->discardsDrawing()) return false;
+    const bool zeroAlphaKeeps =
+        (_blendFunc.src == BlendFactor::SRC_ALPHA || _blendFunc.src == BlendFactor::ZERO) &&
+        (_blendFunc.dst == BlendFactor::ONE_MINUS_SRC_ALPHA || _blendFunc.dst == BlendFactor::ONE);
+    if (!zeroAlphaKeeps) return false;
+    const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
+    float u0 = corner[0].texCoords.x, u1 = u0, v0 = corner[0].texCoords.y, v1 = v0;
+    for (int i = 1; i < 4; ++i) {
+        u0 = std::min(u0, corner[i].texCoords.x);
+        u1 = std::max(u1, corner[i].texCoords.x);
+        v0 = std::min(v0, corner[i].texCoords.y);
+        v1 = std::max(v1, corner[i].texCoords.y);
+    }
+    if ((u1 - u0) * tw * (v1 - v0) * th < kLeastTexels || _texture->isOpaque()) return false;
+    const std::vector<Texture2D::Band>& bands = _texture->transparentMargins();
+    if (bands.empty()) return false;
+    // Texture coordinates to points: the quad is a parallelogram, so the map is affine.
+    const Vec2 t0 = corner[0].texCoords, du = corner[1].texCoords - t0, dv = corner[2].texCoords - t0;
+    const float det = du.x * dv.y - dv.x * du.y;
+    if (std::fabs(det) < 1e-12f) return false;
+    const Vec2 p0 = corner[0].vertices, pu = corner[1].vertices - p0, pv = corner[2].vertices - p0;
+    auto at = [&](float u, float v) {
+        const float ru = u - t0.x, rv = v - t0.y;
+        const float a = (ru * dv.y - dv.x * rv) / det, c = (du.x * rv - ru * du.y) / det;
+        return p0 + pu * a + pv * c;
+    };
+    const Color4B color = corner[0].colors;
+    std::vector<V2F_C4B_T2F> out;
+    const int rows = Texture2D::kBandRows;
+    const int firstBand = std::max(0, int(std::floor(v0 * th)) / rows);
+    const int endBand = std::min(int(bands.size()), int(std::ceil(v1 * th)) / rows + 1);
+    for (int b = firstBand; b < endBand;) {
+        // Bands of the same columns go as one rectangle.
+        int next = b + 1;
+        while (next < endBand && bands[size_t(next)].first == bands[size_t(b)].first &&
+               bands[size_t(next)].end == bands[size_t(b)].end)
+            ++next;
+        const Texture2D::Band band = bands[size_t(b)];
+        const float ua = std::max(u0, band.first / tw), ub = std::min(u1, band.end / tw);
+        const float va = std::max(v0, float(b * rows) / th), vb = std::min(v1, float(next * rows) / th);
+        b = next;
+        if (band.first >= band.end || ua >= ub || va >= vb) continue;
+        const V2F_C4B_T2F q[4] = {{at(ua, va), color, Vec2(ua, va)},
+                                  {at(ub, va), color, Vec2(ub, va)},
+                                  {at(ub, vb), color, Vec2(ub, vb)},
+                                  {at(ua, vb), color, Vec2(ua, vb)}};
+        const V2F_C4B_T2F triangles[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+        out.insert(out.end(), triangles, triangles + 6);
+    }
+    if (!out.empty()) renderer->addTriangles(out.data(), out.size(), _texture, _blendFunc, _globalZOrder);
+    return true;
 }
 
 }  // namespace engine

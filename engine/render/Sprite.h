@@ -87,6 +87,9 @@ protected:
     Sprite();
     bool initEmpty();
     void updateQuad();
+    // Draws the quad less the texture's transparent margins (see Texture2D::transparentMargins) when
+    // that pays; false when the whole quad is to be drawn.
+    bool drawWithoutMargins(Renderer* renderer, const V2F_C4B_T2F* corner);
 
     Texture2D* _texture = nullptr;        // retained
     SpriteFrame* _spriteFrame = nullptr;  // retained; null when shown from a texture and rect

@@ -17,7 +17,10 @@ public:
     ~Texture2D() override;
 
     bool initWithImage(const Image* image);
-    // An empty texture of the given pixel size (render targets), cleared to transparent.
+    // Takes decoded RGBA8 pixels (rows top to bottom) without copying them.
+    bool initWithPixels(int pixelsWide, int pixelsHigh, std::vector<unsigned char>&& pixels);
+    // An empty texture of the given pixel size (render targets), cleared to transparent. What such a
+    // texture holds is drawn into it later, so it never counts as opaque and is never trimmed.
     bool initWithSize(int pixelsWide, int pixelsHigh);
 
     int getPixelsWide() const { return _width; }
@@ -40,6 +43,21 @@ public:
     void* getBackendHandle() const { return _backendHandle; }
     void setBackendHandle(void* handle) { _backendHandle = handle; }
 
+    // What a draw may leave out: every pixel's alpha is 255 (so a picture of it drawn with an alpha
+    // blend and a full vertex alpha may be drawn unblended), and, per band of kBandRows pixel rows,
+    // the columns [first, end) outside of which every pixel lies more than one pixel away from any
+    // pixel of nonzero alpha (so a draw whose blend leaves what is below unchanged under zero alpha
+    // may leave those parts out: even a linear filter reads only transparent pixels there). Worked
+    // out from the pixels once per generation, on first use.
+    static constexpr int kBandRows = 16;
+    struct Band {
+        int first, end;  // first == end: the band is transparent throughout
+    };
+    bool isOpaque() const;
+    const std::vector<Band>& transparentMargins() const;
+    // Pixels drawn into on the backend (a render target): nothing is known of them.
+    bool isRenderTarget() const { return _renderTarget; }
+
     void setDebugName(const std::string& name) { _debugName = name; }
     const std::string& getDebugName() const { return _debugName; }
 
@@ -51,6 +69,11 @@ private:
     unsigned long _id;
     void* _backendHandle = nullptr;
     std::string _debugName;
+    bool _renderTarget = false;
+    mutable unsigned long _opaqueGeneration = 0;
+    mutable bool _opaque = false;
+    mutable unsigned long _bandsGeneration = 0;
+    mutable std::vector<Band> _bands;
 };
 
 }  // namespace engine

@@ -27,7 +27,28 @@ void TextureCache::destroyInstance() {
 }
 
 TextureCache::~TextureCache() {
+    // Decodes on their way finish before the cache goes.
+    for (auto& entry : _decoding)
+        entry.second.wait();
     removeAllTextures();
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& filenames) {
+    Image::prepareDecoding();
+    for (const std::string& filename : filenames) {
+        if (filename.empty()) continue;
+        std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
+        if (path.empty() || _textures.count(path) || _decoding.count(path)) continue;
+        _decoding.emplace(path, std::async(std::launch::async, [path] {
+                              Decoded d;
+                              std::string bytes, error;
+                              d.ok = FileUtils::readFile(path, bytes) &&
+                                     Image::decode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                   bytes.size(), d.width, d.height, d.pixels, error);
+                              Image::releaseThreadState();
+                              return d;
+                          }));
+    }
 }
 
 Texture2D* TextureCache::addImage(const std::string& filename) {
@@ -40,12 +61,35 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     auto it = _textures.find(path);
     if (it != _textures.end()) return it->second;
 
-    auto* image = new Image();
-    bool decoded = image->initWithImageFile(path);
+    Decoded decoded;
+    auto pending = _decoding.find(path);
+    if (pending != _decoding.end()) {
+        decoded = pending->second.get();
+        _decoding.erase(pending);
+    }
+    if (!decoded.ok) {
+        // Decoded here (again, when the early decode failed, so that the reason is logged).
+        std::string bytes;
+        if (!FileUtils::readFile(path, bytes)) {
+            log("Image: cannot read %s", path.c_str());
+        } else {
+            std::string error;
+            decoded.ok = Image::decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                       decoded.width, decoded.height, decoded.pixels, error);
+            if (!decoded.ok) {
+                log("Image: %s", error.c_str());
+                log("Image: %s is not a picture", path.c_str());
+            }
+        }
+    }
+    return makeTexture(filename, path, std::move(decoded));
+}
+
+Texture2D* TextureCache::makeTexture(const std::string& filename, const std::string& path, Decoded decoded) {
     Texture2D* texture = nullptr;
-    if (decoded) {
+    if (decoded.ok) {
         texture = new Texture2D();
-        if (texture->initWithImage(image)) {
+        if (texture->initWithPixels(decoded.width, decoded.height, std::move(decoded.pixels))) {
             texture->setDebugName(filename);
             _textures[path] = texture;
         } else {
@@ -53,7 +97,6 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
             texture = nullptr;
         }
     }
-    image->release();
     if (!texture) log("TextureCache: cannot make a texture of \"%s\"", filename.c_str());
     return texture;
 }

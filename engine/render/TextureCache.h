@@ -5,8 +5,10 @@
 // cache therefore never breaks a sprite still showing it: the texture lives until its last user lets
 // go. Reached through getInstance(); destroyInstance() drops every entry (the Director's reset).
 
+#include <future>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -27,6 +29,11 @@ public:
     // The texture of a picture found through the search paths, decoded on the first call and cached
     // by its full path; null (and a log line) when it cannot be found or decoded.
     Texture2D* addImage(const std::string& filename);
+    // Starts decoding the pictures (found through the search paths now) on threads of their own, so
+    // that several decode at once and beside the caller's other work; addImage() of one of them then
+    // takes its decoded pixels instead of decoding it again. A picture already cached or on its way
+    // is skipped, and one not found is left to addImage() to report.
+    void preloadImages(const std::vector<std::string>& filenames);
     // A texture made from `image` under `key`. A key already present keeps its texture (remove the
     // key first to replace it); an invalid image (a failed decode) adds nothing and gives null.
     Texture2D* addImage(const Image* image, const std::string& key);
@@ -44,6 +51,13 @@ public:
 private:
     std::string resolveKey(const std::string& key) const;
     std::unordered_map<std::string, Texture2D*> _textures;  // retained
+    struct Decoded {
+        bool ok = false;
+        int width = 0, height = 0;
+        std::vector<unsigned char> pixels;
+    };
+    Texture2D* makeTexture(const std::string& filename, const std::string& path, Decoded decoded);
+    std::unordered_map<std::string, std::future<Decoded>> _decoding;  // by full path
 };
 
 }  // namespace engine

@@ -6,9 +6,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "DesktopHost.h"
+#include "FramePacer.h"
 #include "RoomVerbs.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -208,6 +213,19 @@ int DesktopRunner::runWindow(engine::Application& app) {
         std::fprintf(stderr, "quorridor: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
+    // The sound device opens beside the window, which takes longer. Where there is no sound card,
+    // SDL's audio shuts down only at its device watcher's next tick (up to a tenth of a second): that
+    // goes on beside the game, which learns at once that it plays silent. The game has its answer
+    // before it launches (it preloads a sound).
+    std::promise<std::unique_ptr<engine::MixerAudioBackend>> opened;
+    std::future<std::unique_ptr<engine::MixerAudioBackend>> mixerReady = opened.get_future();
+    std::thread opening([&opened] {
+        std::function<void()> shutDownFailed;
+        opened.set_value(engine::MixerAudioBackend::create(shutDownFailed));
+        if (shutDownFailed) shutDownFailed();
+        SDL_TLSCleanup();  // what SDL kept for this thread (its error text)
+    });
+    app.applicationWillOpenWindow();
     const auto& attrs = engine::Application::getGLContextAttrs();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
@@ -223,6 +241,8 @@ int DesktopRunner::runWindow(engine::Application& app) {
                                           _options.windowWidth, _options.windowHeight, flags);
     if (!window) {
         std::fprintf(stderr, "quorridor: cannot open a window: %s\n", SDL_GetError());
+        mixerReady.get().reset();
+        opening.join();
         SDL_Quit();
         return 1;
     }
@@ -232,6 +252,8 @@ int DesktopRunner::runWindow(engine::Application& app) {
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdlRenderer) {
         std::fprintf(stderr, "quorridor: cannot start the GL renderer: %s\n", SDL_GetError());
+        mixerReady.get().reset();
+        opening.join();
         SDL_DestroyWindow(window);
         SDL_Quit();
         return 1;
@@ -239,10 +261,10 @@ int DesktopRunner::runWindow(engine::Application& app) {
     auto* backend = new engine::SdlRenderBackend(sdlRenderer);
     director->getRenderer()->setBackend(backend);
     // Sound plays in the window; without a sound card the game stays silent and says so once.
-    if (auto mixer = engine::MixerAudioBackend::create())
-        engine::AudioEngine::getInstance()->setBackend(std::move(mixer));
+    if (auto mixer = mixerReady.get()) engine::AudioEngine::getInstance()->setBackend(std::move(mixer));
     auto shutDown = [&] {
         engine::AudioEngine::getInstance()->setBackend(nullptr);
+        opening.join();
         // Textures go with the backend, before the renderer they live in.
         director->getRenderer()->setBackend(new engine::NullRenderBackend());
         SDL_DestroyRenderer(sdlRenderer);
@@ -268,9 +290,7 @@ int DesktopRunner::runWindow(engine::Application& app) {
     long limit = frameLimit(_options);
     long screenshotFrame = _options.screenshotFile.empty() ? -1 : std::lround(_options.screenshotAt * 60.0);
     int result = 0;
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 period = frequency / 60;
-    Uint64 deadline = SDL_GetPerformanceCounter() + period;
+    FramePacer pacer(60);
     bool mouseDown = false;
     bool background = false;
     std::unordered_map<SDL_FingerID, int> fingers;
@@ -376,16 +396,9 @@ int DesktopRunner::runWindow(engine::Application& app) {
             running = false;
         }
         backend->present();
-        // Exactly 60 frames a second whatever the display does; a late frame is not caught up.
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (now < deadline) {
-            SDL_Delay(static_cast<Uint32>((deadline - now) * 1000 / frequency));
-            while (SDL_GetPerformanceCounter() < deadline) {
-            }
-            deadline += period;
-        } else {
-            deadline = now + period;
-        }
+        // Exactly 60 frames a second whatever the display does; a late frame is not caught up. After
+        // the run's last frame nothing waits.
+        if (running && (limit < 0 || frame + 1 < limit)) pacer.waitForNextFrame();
     }
     shutDown();
     return result;

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "RoomTestSupport.h"
 #include "engine/render/DrawPrimitives.h"
@@ -19,6 +21,34 @@ using namespace roomtest;
 namespace {
 
 class RoomSpriteTest : public RoomTest {};
+
+// The triangles drawn, in drawing order: the renderer hands shapes of one texture, blend and opacity
+// to the backend together, so the shapes are read from the stream, not from the calls.
+std::vector<engine::V2F_C4B_T2F> triangleStream(
+    const std::vector<engine::NullRenderBackend::DrawRecord>& records) {
+    std::vector<engine::V2F_C4B_T2F> out;
+    for (const auto& r : records)
+        if (r.kind == engine::NullRenderBackend::DrawRecord::Kind::TRIANGLES)
+            out.insert(out.end(), r.vertices.begin(), r.vertices.end());
+    return out;
+}
+
+// Whether the six vertices from `first` are two triangles covering one upright rectangle.
+bool isRectangle(const std::vector<engine::V2F_C4B_T2F>& v, size_t first) {
+    if (first + 6 > v.size()) return false;
+    float x0 = v[first].vertices.x, x1 = x0, y0 = v[first].vertices.y, y1 = y0;
+    for (size_t i = first; i < first + 6; ++i) {
+        x0 = std::min(x0, v[i].vertices.x);
+        x1 = std::max(x1, v[i].vertices.x);
+        y0 = std::min(y0, v[i].vertices.y);
+        y1 = std::max(y1, v[i].vertices.y);
+    }
+    for (size_t i = first; i < first + 6; ++i)
+        if ((v[i].vertices.x != x0 && v[i].vertices.x != x1) ||
+            (v[i].vertices.y != y0 && v[i].vertices.y != y1))
+            return false;
+    return x1 > x0 && y1 > y0;
+}
 
 struct Box {
     float x0, y0, x1, y1;  // in units, with t standing for the wall inset (0.1 unit)
@@ -90,10 +120,10 @@ TEST_F(RoomSpriteTest, UnitSquaresReachTheEdgesOnlyAtDoorsAndHoles) {
 // would come out darker, so each is drawn once.
 TEST_F(RoomSpriteTest, CornerRectanglesAreDrawnOnce) {
     RoomSprite* room = place(ROOM_TYPE::SQUARE_1, 2, 2);
-    auto records = drawAlone(room);
-    ASSERT_EQ(records.size(), 9u);
-    for (const auto& r : records)
-        EXPECT_EQ(r.vertices.size(), 6u);  // one rectangle each
+    const auto triangles = triangleStream(drawAlone(room));
+    ASSERT_EQ(triangles.size(), 9u * 6u);  // nine rectangles
+    for (size_t i = 0; i < triangles.size(); i += 6)
+        EXPECT_TRUE(isRectangle(triangles, i)) << "rectangle " << i / 6;
 }
 
 // Turning rooms: a rounded slab (corner = lead point + 30 arc points at 3 degrees), door quads over
@@ -194,33 +224,41 @@ TEST_F(RoomSpriteTest, ThornSpikesAreThreeACell) {
 // drawn at 0.390625; the debug switch adds red stair lines.
 TEST_F(RoomSpriteTest, DrawsShapesInOrderWithTheirColours) {
     RoomSprite* room = place(ROOM_TYPE::ROTATE_90, 5, 5);
-    auto records = drawAlone(room);
-    // outline, 2 door quads, stripe
-    ASSERT_EQ(records.size(), 4u);
+    // The outline's fan (129 triangles), the 2 door quads, then the stripe.
+    auto triangles = triangleStream(drawAlone(room));
+    const size_t fill = 3u * 129u + 2u * 6u;
+    ASSERT_GT(triangles.size(), fill);
     const engine::Color4B blue(getRoomColorValue(ROOM_COLOR::BLUE));
-    EXPECT_EQ(records[0].vertices.size(), 3u * 129u);
-    EXPECT_EQ(records[0].vertices[0].colors, blue);
-    EXPECT_EQ(records[3].vertices[0].colors, engine::Color4B(engine::Color4F(0, 0, 0, 0.23f)));
+    for (size_t i = 0; i < triangles.size(); ++i)
+        EXPECT_EQ(triangles[i].colors, i < fill ? blue : engine::Color4B(engine::Color4F(0, 0, 0, 0.23f)))
+            << "vertex " << i;
 
     RoomSprite* spiked = place(ROOM_TYPE::SQUARE_8, 10, 10);
     spiked->addItem(item(OBJECT_TYPE::THORN, cellCentre(11, 10)));
-    records = drawAlone(spiked);
-    ASSERT_EQ(records.size(), 9u + 9u);  // the rectangles not inside another, then the spikes
+    triangles = triangleStream(drawAlone(spiked));
+    // The rectangles not inside another, then the spikes.
+    ASSERT_EQ(triangles.size(), 9u * 6u + 9u * 3u);
     const engine::Color4B black(0, 0, 0, 255);
-    for (size_t i = 9; i < 18; ++i) {
-        ASSERT_EQ(records[i].vertices.size(), 3u);
-        EXPECT_EQ(records[i].vertices[0].colors, black);
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        if (i < 9u * 6u) {
+            if (i % 6 == 0) {
+                EXPECT_TRUE(isRectangle(triangles, i)) << "rectangle " << i / 6;
+            }
+            EXPECT_NE(triangles[i].colors, black) << "vertex " << i;
+        } else {
+            EXPECT_EQ(triangles[i].colors, black) << "vertex " << i;
+        }
     }
     spiked->getThorn()->setOpacity(100);
     EXPECT_FALSE(spiked->isHaveThorn()) << "a dimmed thorn does not kill";
-    records = drawAlone(spiked);
-    ASSERT_EQ(records.size(), 18u);
-    EXPECT_EQ(records[17].vertices[0].colors, engine::Color4B(engine::Color4F(0, 0, 0, 0.390625f)));
+    triangles = triangleStream(drawAlone(spiked));
+    ASSERT_EQ(triangles.size(), 9u * 6u + 9u * 3u);
+    EXPECT_EQ(triangles.back().colors, engine::Color4B(engine::Color4F(0, 0, 0, 0.390625f)));
 
     CommonConstant::isShowDebugInfo = true;
     RoomSprite* stairs = place(ROOM_TYPE::SQUARE_3, 15, 10);
     stairs->addItem(item(OBJECT_TYPE::STAIRS, cellCentre(11, 15)));
-    records = drawAlone(stairs);
+    const auto records = drawAlone(stairs);
     size_t lines = 0;
     for (const auto& r : records) {
         if (r.kind != engine::NullRenderBackend::DrawRecord::Kind::LINES) continue;
@@ -442,11 +480,11 @@ TEST_F(RoomSpriteTest, DragCopyIsATranslucentPictureOfTheRoom) {
     for (engine::Node* clone : copy->getChildren())
         EXPECT_EQ(clone->getColor(), engine::Color3B(0, 255, 0));
     EXPECT_EQ(copy->getListThornTrianglePoints().size(), 27u);
-    auto records = drawAlone(copy);
-    ASSERT_GE(records.size(), 9u + 9u);
-    for (size_t i = 0; i < 9; ++i)
-        EXPECT_EQ(records[i].vertices[0].colors.a, 100);
-    EXPECT_EQ(records[9].vertices[0].colors, engine::Color4B(0, 0, 0, 100));
+    const auto triangles = triangleStream(drawAlone(copy));
+    ASSERT_GE(triangles.size(), 9u * 6u + 9u * 3u);
+    for (size_t i = 0; i < 9u * 6u; ++i)
+        EXPECT_EQ(triangles[i].colors.a, 100) << "vertex " << i;
+    EXPECT_EQ(triangles[9u * 6u].colors, engine::Color4B(0, 0, 0, 100));
     copy->removeFromParent();
 }
 
