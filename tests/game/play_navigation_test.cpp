@@ -277,8 +277,8 @@ TEST_F(PlayNavigationTest, RestartNextAndPreviousLeaveForTheirLevel) {
     };
     const Case cases[] = {
         {"restart", 1, &PlayScene::buttonAgreeRestartClicked, 1},
-        {"next", 1, &PlayScene::buttonAgreeNextLevelClicked, 2},
-        {"previous", 38, &PlayScene::buttonAgreePreviousLevelClicked, 37},
+        {"next", 114, &PlayScene::buttonAgreeNextLevelClicked, 115},
+        {"previous", 57, &PlayScene::buttonAgreePreviousLevelClicked, 56},
         {"previous on level 1", 1, &PlayScene::buttonAgreePreviousLevelClicked, -1},
     };
     for (const Case& c : cases) {
