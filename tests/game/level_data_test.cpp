@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,7 +213,7 @@ TEST_F(LevelDataTest, NumbersOutsideTheTableGiveNoRecordAndEveryCallBuildsAFresh
     LevelData data;
     EXPECT_EQ(LevelData::getMaxLevel(), 135);
     // A missing level is an answer with a line, never an assertion (a debug build would stop there).
-    for (int level : {0, -1, 136, 2, 10000}) {
+    for (int level : {0, -1, 136, 135, 10000}) {
         engine::LogCapture logs;
         EXPECT_EQ(data.getLevelInfo(level), nullptr) << level;
         EXPECT_TRUE(logs.contains("holds no level " + std::to_string(level))) << logs.text();
@@ -261,12 +263,27 @@ TEST_F(LevelDataTest, CommittedTextsAreTheGeneratorsOutputForTheCommittedMap) {
     EXPECT_EQ(capture.count("can not create file"), 1);
 }
 
+// The numbers of the level sources (levels/level_NNN.json beside the map), in order: the map holds
+// those levels and no other.
+std::vector<int> levelsOfTheSources() {
+    std::vector<int> levels;
+    const std::filesystem::path folder =
+        std::filesystem::path(QUORRIDOR_RESOURCES_DIR) / "LevelConfig" / "levels";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == 14 && name.rfind("level_", 0) == 0 && name.substr(9) == ".json")
+            levels.push_back(std::stoi(name.substr(6, 3)));
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
 TEST_F(LevelDataTest, CompiledTableHoldsWhatTheMapHolds) {
     LevelInfo1::setMapFile(kMap);
     auto* parser = MapParser::create(kMap.c_str());
     ASSERT_NE(parser, nullptr);
     std::vector<int> levels = parser->getListLevel();
-    EXPECT_EQ(levels, (std::vector<int>{1, 38, 57, 114}));
+    EXPECT_EQ(levels, levelsOfTheSources());
     LevelData data;
     for (int level : levels) {
         std::string where = "level " + std::to_string(level);
@@ -288,7 +305,7 @@ TEST_F(LevelDataTest, CompiledTableHoldsWhatTheMapHolds) {
         EXPECT_EQ(map->getListObjects().at(0), map->getListObjects().at(0));
         EXPECT_EQ(LevelDump::toJson(table), LevelDump::toJson(map)) << where;
     }
-    EXPECT_EQ(LevelInfo1::create(2), nullptr);
+    EXPECT_EQ(LevelInfo1::create(135), nullptr);
 }
 
 TEST_F(LevelDataTest, DumpGivesTheRecordAsJson) {
@@ -313,7 +330,7 @@ TEST_F(LevelDataTest, DumpGivesTheRecordAsJson) {
         "{\"kind\":\"MONSTER\",\"x\":0,\"y\":659,\"flipX\":false,\"monsterLevel\":1,\"neutralType\":0,"
         "\"params\":[1,1,1,1.1,0.8,1,1,3.5,0.3,1,1,1,1,1]}]}");
 
-    for (int level : {0, 136, 2}) {
+    for (int level : {0, 136, 135}) {
         error.clear();
         EXPECT_FALSE(LevelDump::dumpLevel(level, json, error)) << level;
         EXPECT_NE(error.find(std::to_string(level)), std::string::npos) << error;

@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(PlaySceneTest, LevelsWithoutARecordGiveNoScene) {
-    for (int level : {0, 2, 56, 136, -3}) {
+    for (int level : {0, 135, 56, 136, -3}) {
         engine::LogCapture log;
         EXPECT_EQ(PlayScene::createScene(level), nullptr) << level;
         EXPECT_TRUE(log.contains("has no record")) << level;
