@@ -30,8 +30,10 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; \
 	  if [ -z "$$DISPLAY" ]; then xvfb-run -a -s "-screen 0 2560x1600x24" $$b || exit 1; else $$b || exit 1; fi; done
 
-# Regenerates the built-in level table from the committed level map.
+# Assembles the level map and LEVELS.md from the level sources, then regenerates the built-in level
+# table from the map.
 levels:
+	/usr/bin/python3 tools/levels/make_level_map.py --map --table
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS) --target level_codegen
 	./$(BUILD)/level_codegen --map Resources/LevelConfig/LevelConfig.tmx --out Classes/level/generated

@@ -1,5 +1,7 @@
 #include "Search.h"
 
+#include "StateTable.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <semaphore.h>
@@ -16,6 +18,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace solver {
@@ -26,6 +29,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMostMoves = 8;
 // A turn settles after its finger is lifted; whether it took is read this many frames later.
 constexpr long kTurnSettleFrames = 40;
+// The table of states reached (StateTable.h): 32 MB, looked up every kStateStride frames once a run's
+// last move has settled.
+constexpr size_t kStateSlots = size_t(1) << 21;
+constexpr long kStateStride = 10;
 
 // What every process of a search shares.
 struct Shared {
@@ -37,9 +44,10 @@ struct Shared {
     std::atomic<long> crashed;
     std::atomic<long> oneMoveTried;
     std::atomic<long> oneMoveWins;
+    std::atomic<long> merged;
 };
 
-enum class End : int { WON, LOST, NONE, LOOPS, REFUSED };
+enum class End : int { WON, LOST, NONE, LOOPS, REFUSED, MERGED };
 
 // A run, as the processes tell each other about it: its moves and how it ended.
 struct Node {
@@ -70,6 +78,8 @@ const char* endName(End end) {
             return "none (loops)";
         case End::REFUSED:
             return "refused";
+        case End::MERGED:
+            return "met another run's state";
         case End::NONE:
             break;
     }
@@ -141,7 +151,8 @@ bool loops(const std::vector<uint64_t>& all, std::unordered_map<uint64_t, long>&
 
 class Searcher {
 public:
-    Searcher(const SearchOptions& o, Shared* shared, int toRoot) : _o(o), _s(shared), _toRoot(toRoot) {}
+    Searcher(const SearchOptions& o, Shared* shared, StateTable* states, int toRoot)
+        : _o(o), _s(shared), _states(states), _toRoot(toRoot) {}
 
     // The searcher's own process: the level launched once and never played, every run a copy of it.
     [[noreturn]] void main() {
@@ -231,7 +242,8 @@ private:
         bool isBranch = false;
         long checkAt = -1;
         RoomPlace before[2];
-        std::vector<uint64_t> since;  // hashes after the last move, to see a loop
+        uint32_t run = runName(moves);  // the run's name in the table of states reached
+        std::vector<uint64_t> since;    // hashes after the last move, to see a loop
         std::unordered_map<uint64_t, long> seen;
         for (;;) {
             const long f = game.frame();
@@ -283,6 +295,7 @@ private:
                     before[0] = game.place(m.a);
                     before[1] = m.swap ? game.place(m.b) : RoomPlace{};
                     checkAt = moveEnd(m) + (m.swap ? 0 : kTurnSettleFrames);
+                    run = runName(moves);
                 }
             }
             // A run that branches stops once its last branch is made: what follows is its parent's
@@ -306,6 +319,12 @@ private:
                     since.push_back(game.hash());
                     if (loops(since, seen)) {
                         end = End::LOOPS;
+                        ended = true;
+                    } else if (_states && f % kStateStride == 0 && (base || f > checkAt) &&
+                               _states->metBefore(since.back(), f, run, static_cast<int>(moves.size())) &&
+                               moves.size() >= 2) {
+                        // One-move sequences play to their own ends, so that their wins are all counted.
+                        end = End::MERGED;
                         ended = true;
                     }
                 }
@@ -351,6 +370,7 @@ private:
         _s->states.fetch_add(1);
         _s->endFrames.fetch_add(frame + 1);
         if (end == End::REFUSED) _s->refused.fetch_add(1);
+        if (end == End::MERGED) _s->merged.fetch_add(1);
         if (moves.size() == 1 && end != End::REFUSED) {
             _s->oneMoveTried.fetch_add(1);
             if (end == End::WON) _s->oneMoveWins.fetch_add(1);
@@ -398,6 +418,7 @@ private:
 
     SearchOptions _o;
     Shared* _s;
+    StateTable* _states;  // null: every run plays to its own end
     int _toRoot;
     int _fromRuns = -1;
     int _toSearcher = -1;
@@ -436,6 +457,14 @@ SearchResult search(const SearchOptions& options) {
     void* memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return result;
     auto* shared = new (memory) Shared();
+    void* tableMemory = MAP_FAILED;
+    std::unique_ptr<StateTable> states;
+    if (o.shareStates) {
+        tableMemory = ::mmap(nullptr, StateTable::bytesFor(kStateSlots), PROT_READ | PROT_WRITE,
+                             MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        // Zero-filled: every place empty.
+        if (tableMemory != MAP_FAILED) states = std::make_unique<StateTable>(tableMemory, kStateSlots);
+    }
     ::sem_init(&shared->playing, 1, static_cast<unsigned>(o.jobs));
     int fds[2];
     if (::pipe(fds) != 0) return result;
@@ -449,7 +478,7 @@ SearchResult search(const SearchOptions& options) {
         dieWithParent(root);
         ::setpgid(0, 0);
         ::close(fds[0]);
-        Searcher(o, shared, fds[1]).main();
+        Searcher(o, shared, states.get(), fds[1]).main();
     }
     ::close(fds[1]);
     if (searcher > 0) ::setpgid(searcher, searcher);
@@ -546,6 +575,9 @@ SearchResult search(const SearchOptions& options) {
     result.oneMoveTried = shared->oneMoveTried.load();
     result.oneMoveWins = shared->oneMoveWins.load();
     result.oneMoveAll = oneMoveDone;
+    result.merged = shared->merged.load();
+    states.reset();
+    if (tableMemory != MAP_FAILED) ::munmap(tableMemory, StateTable::bytesFor(kStateSlots));
     ::sem_destroy(&shared->playing);
     shared->~Shared();
     ::munmap(memory, sizeof(Shared));

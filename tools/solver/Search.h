@@ -20,8 +20,9 @@ struct SearchOptions {
     int jobs = 0;            // runs playing at once; 0: one a core
     int branchesPerRun = 2;  // unfinished copies one run may have made before it waits for one
     double maxSeconds = 60;
-    bool verbose = false;  // every run's end, as it comes
-    int wins = 4;          // wins with as few moves to gather before the search stops (1: the first)
+    bool verbose = false;     // every run's end, as it comes
+    int wins = 4;             // wins with as few moves to gather before the search stops (1: the first)
+    bool shareStates = true;  // runs that meet a state another run has played stop there
 };
 
 // How much room the player has for each move of a solution: the frames the move may start on, the
@@ -49,6 +50,7 @@ struct SearchResult {
     long refused = 0;                     // of them, ended at once because the game refused the last move
     long frames = 0;                      // frames played in all runs
     long endFrames = 0;                   // the sum of the frames each move sequence ended on
+    long merged = 0;                      // runs stopped where another run's state was met
     long oneMoveTried = 0;                // one-move sequences played to their end (refused ones left out)
     long oneMoveWins = 0;                 // of them, the ones that won
     bool oneMoveAll = false;              // every one-move sequence was tried

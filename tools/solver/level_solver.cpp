@@ -75,6 +75,34 @@ std::string figuresJson(const Figures& f, const solver::Level& level) {
     return text;
 }
 
+// The figures as a level's source keeps them under "measured" (the known ones), to paste; on the
+// phone's screen they go under "measured"'s "phone" where they differ.
+void printMeasured(const Figures& f, long moves, double seconds, long states, const solver::Level& level) {
+    std::string text;
+    auto add = [&text](const char* key, const std::string& value) {
+        text += std::string(text.empty() ? "" : ", ") + "\"" + key + "\": " + value;
+    };
+    if (moves >= 0) add("moves", std::to_string(moves));
+    if (f.wonFrame >= 0) add("won_frame", std::to_string(f.wonFrame));
+    if (f.tightest >= 0) add("tightest_window", std::to_string(f.tightest));
+    if (seconds >= 0) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.2f", seconds);
+        add("solver_seconds", buffer);
+    }
+    if (states >= 0) add("states", std::to_string(states));
+    if (f.oneMoveTried >= 0) {
+        add("one_move_wins", std::to_string(f.oneMoveWins));
+        add("one_move_tried", std::to_string(f.oneMoveTried));
+    }
+    if (f.seedsWon >= 0) add("seeds_won", std::to_string(f.seedsWon));
+    if (f.randomPlays > 0 && f.accidentalWins >= 0) {
+        add("accidental_wins", std::to_string(f.accidentalWins));
+        add("random_plays", std::to_string(f.randomPlays));
+    }
+    std::printf("measured (%dx%d): {%s}\n", level.screenWidth, level.screenHeight, text.c_str());
+}
+
 // Plays `text` through the game's own headless runner, as `quorridor --replay` does; true when the
 // level is won.
 bool verifyReplay(const solver::Level& level, const std::string& text, long frames) {
@@ -309,12 +337,16 @@ int solve(const SolverOptions& o) {
         randomCrashed = figures.accidentalWins < 0;
     }
     std::printf("%ld moves the game refused, each stopped at its drop\n", r.refused);
+    if (s.shareStates)
+        std::printf("%ld runs stopped on meeting a state another run with no more moves had played\n",
+                    r.merged);
     std::printf("speed: %.0f states a second, %.0f frames a second, %d run%s at once\n",
                 r.seconds > 0 ? r.states / r.seconds : 0.0, r.seconds > 0 ? r.frames / r.seconds : 0.0,
                 s.jobs, s.jobs == 1 ? "" : "s");
     if (r.crashed > 0) {
         std::fprintf(stderr, "level_solver: %ld runs did not end normally\n", r.crashed);
     }
+    if (isFound) printMeasured(figures, static_cast<long>(r.moves.size()), r.seconds, r.states, s.level);
     std::printf("{\"level\":%d,\"found\":%s,\"moves\":%zu,\"seconds\":%.2f,\"states\":%ld%s}\n", level,
                 isFound ? "true" : "false", isFound ? r.moves.size() : static_cast<size_t>(0), r.seconds,
                 r.states, figuresJson(figures, s.level).c_str());
@@ -325,7 +357,8 @@ const char* kUsage =
     "usage: level_solver --level N [--level-map FILE] [--out FILE] [--max-seconds S]\n"
     "                    [--depth D] [--step F] [--window F] [--max-frames F] [--jobs N]\n"
     "                    [--grade N] [--seeds N] [--seed N] [--screen WxH] [--random N]\n"
-    "                    [--random-seed N] [--resources DIR] [--verify REPLAY] [--verbose]\n";
+    "                    [--random-seed N] [--resources DIR] [--verify REPLAY] [--no-state-table]\n"
+    "                    [--verbose]\n";
 
 bool number(const char* text, double low, double high, double& value) {
     char* end = nullptr;
@@ -353,6 +386,10 @@ bool parse(int argc, char** argv, SolverOptions& o, std::string& error) {
         const std::string arg = argv[i];
         if (arg == "--verbose") {
             s.verbose = true;
+            continue;
+        }
+        if (arg == "--no-state-table") {
+            s.shareStates = false;
             continue;
         }
         if (i + 1 >= argc) {
@@ -514,6 +551,9 @@ int main(int argc, char** argv) {
                 figures.accidentalWins = printRandomPlays(o);
                 randomCrashed = figures.accidentalWins < 0;
             }
+            if (won)
+                printMeasured(figures, verbsOnly ? static_cast<long>(moves.size()) : -1, -1, -1,
+                              o.search.level);
             std::printf("{\"level\":%d,\"verified\":%s%s}\n", o.search.level.level, won ? "true" : "false",
                         figuresJson(figures, o.search.level).c_str());
             code = won && !randomCrashed ? 0 : 1;
