@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -265,8 +267,21 @@ TEST_F(LevelDataTest, CompiledTableHoldsWhatTheMapHolds) {
     LevelInfo1::setMapFile(kMap);
     auto* parser = MapParser::create(kMap.c_str());
     ASSERT_NE(parser, nullptr);
+    // The map holds one level for each source file (level_NNN.json), the four given levels among them.
+    std::vector<int> sources;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(QUORRIDOR_RESOURCES_DIR) + "/LevelConfig/levels")) {
+        const std::string name = entry.path().filename().string();
+        const std::string digits = name.size() > 10 ? name.substr(6, name.size() - 11) : "";
+        if (name.rfind("level_", 0) == 0 && entry.path().extension() == ".json" && !digits.empty() &&
+            digits.find_first_not_of("0123456789") == std::string::npos)
+            sources.push_back(std::stoi(digits));
+    }
+    std::sort(sources.begin(), sources.end());
     std::vector<int> levels = parser->getListLevel();
-    EXPECT_EQ(levels, (std::vector<int>{1, 38, 57, 114}));
+    EXPECT_EQ(levels, sources);
+    for (int given : {1, 38, 57, 114})
+        EXPECT_NE(std::find(levels.begin(), levels.end(), given), levels.end()) << "level " << given;
     LevelData data;
     for (int level : levels) {
         std::string where = "level " + std::to_string(level);
