@@ -283,7 +283,10 @@ TEST_F(LevelDataTest, CompiledTableHoldsWhatTheMapHolds) {
     auto* parser = MapParser::create(kMap.c_str());
     ASSERT_NE(parser, nullptr);
     std::vector<int> levels = parser->getListLevel();
+    // The map holds one level for each source file, the four given levels among them.
     EXPECT_EQ(levels, levelsOfTheSources());
+    for (int given : {1, 38, 57, 114})
+        EXPECT_NE(std::find(levels.begin(), levels.end(), given), levels.end()) << "level " << given;
     LevelData data;
     for (int level : levels) {
         std::string where = "level " + std::to_string(level);
