@@ -23,8 +23,8 @@ import time
 WIDTH, HEIGHT = 1024, 768
 # The tablet class draws its 1024 x 768 design points one to one into a window of that size.
 DESIGN_HEIGHT = 768.0
-SEEN_TUTORIALS = ('<userDefault><bool key="TUTORIAL_1" value="true"/>'
-                  '<bool key="TUTORIAL_38" value="true"/></userDefault>\n')
+SEEN_TUTORIALS = ('<userDefault>' + ''.join('<bool key="TUTORIAL_%d" value="true"/>' % level
+                                             for level in (1, 2, 4, 32, 38)) + '</userDefault>\n')
 # The pointer is paced at two game frames for every frame of the touches, so that a busy machine
 # drawing below 60 frames a second still sees each move on a frame of its own.
 SECONDS_PER_STEP = 2.0 / 60.0

@@ -124,6 +124,8 @@ int DesktopRunner::run(engine::Application& app) {
     // launch so that the device description is the first thing the game hears.
     DesktopHost host(engine::FileUtils::getInstance()->getWritablePath());
     host.install();
+    if (_options.watch)
+        _watch = std::make_unique<LevelWatch>(_options.launch.levelMapFile, _options.launch.startLevel);
     auto* director = engine::Director::getInstance();
     director->setFrameSize(engine::Size(float(_options.windowWidth), float(_options.windowHeight)));
     app.initGLContextAttrs();
@@ -166,6 +168,7 @@ int DesktopRunner::runHeadless(engine::Application& app) {
     if (!app.applicationDidFinishLaunching()) return 1;
     auto* director = engine::Director::getInstance();
     for (long frame = 0; frame < limit; ++frame) {
+        if (_watch) _watch->poll(frame);
         feedReplay(frame);
         director->mainLoop(kFrameTime);
         _trace.record(frame);
@@ -329,6 +332,7 @@ int DesktopRunner::runWindow(engine::Application& app) {
             }
         }
         if (!running) break;
+        if (_watch) _watch->poll(frame);
         feedReplay(frame);
         director->mainLoop(kFrameTime);
         _trace.record(frame);

@@ -2,8 +2,10 @@
 // Owns the desktop process: files and the data dir, the window (or none, headless), input, the
 // 60 Hz main loop, replay and recording, and the report at exit.
 
+#include <memory>
 #include <string>
 
+#include "LevelWatch.h"
 #include "Options.h"
 #include "Replay.h"
 #include "Trace.h"
@@ -37,6 +39,7 @@ private:
     Recorder _recorder;
     Trace _trace;
     bool _hasReplay = false;
+    std::unique_ptr<LevelWatch> _watch;  // --watch
 };
 
 }  // namespace desktop

@@ -59,6 +59,8 @@ std::string usageText() {
            "  --resources DIR       the game's Resources folder\n"
            "  --test-version        developer build: levels from the tiled level map\n"
            "  --level-map FILE      the tiled level map to read (implies --test-version)\n"
+           "  --watch               with --level-map FILE and --level N: level N starts again\n"
+           "                        whenever FILE is saved\n"
            "  --show-debug-info     draw the play field's debug overlay\n"
            "  --dump-level N        print level N's record as JSON and exit\n"
            "  --report              print one JSON line at exit\n"
@@ -156,12 +158,18 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.launch.dumpLevel = static_cast<int>(n);
         } else if (arg == "--report") {
             o.report = true;
+        } else if (arg == "--watch") {
+            o.watch = true;
         } else {
             error = "unknown option " + arg;
             return false;
         }
     }
     if (!o.screenshotFile.empty() && o.screenshotAt < 0) o.screenshotAt = 0;
+    if (o.watch && (o.launch.levelMapFile.empty() || o.launch.startLevel <= 0)) {
+        error = "--watch needs --level-map FILE and --level N";
+        return false;
+    }
     return true;
 }
 

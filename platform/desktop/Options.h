@@ -22,6 +22,7 @@ struct Options {
     std::string dataDir;
     std::string resourcesDir;
     bool report = false;
+    bool watch = false;  // --watch: level N starts again whenever its level map is saved
     bool help = false;
     engine::LaunchOptions launch;
 };

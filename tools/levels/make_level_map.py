@@ -10,6 +10,9 @@ the default object and character values on object tiles.
     /usr/bin/python3 tools/levels/make_level_map.py --map      # pictures and LevelConfig.tmx from the sources
     /usr/bin/python3 tools/levels/make_level_map.py --bench    # pictures and bench/levels/largest.tmx
     /usr/bin/python3 tools/levels/make_level_map.py --level-map FILE --levels 2,3   # a map of levels 2 and 3
+    /usr/bin/python3 tools/levels/make_level_map.py --table    # Resources/LevelConfig/LEVELS.md
+    /usr/bin/python3 tools/levels/make_level_map.py --check    # exit 1 when a built file is stale
+    /usr/bin/python3 tools/levels/make_level_map.py --watch 2 --level-map FILE   # reassemble on save
 
 Each level's source is Resources/LevelConfig/levels/level_NNN.json (its shape is described at the
 top of the levels section below); --map assembles them into the one map the game reads. The sources
@@ -20,6 +23,9 @@ import json
 import os
 import struct
 import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
 import zlib
 from xml.sax.saxutils import escape, quoteattr
 
@@ -101,10 +107,36 @@ OBJECT_COLORS = {"man": (40, 160, 60), "monster": (170, 30, 30), "lamp": (250, 2
 #   "rooms": [type, colour, angle, row, column] each, in the level's order,
 #   "objects": [tile name, x, y, {own properties}] each, positions in map pixels from the grid's
 #   lower-left corner; only values that differ from the tile's are given.
+# and, for the level table LEVELS.md only (not written into the map):
+#   "untouched": how the level ends with no move, "wrong_move": what the tempting wrong move does,
+#   "mechanics": [words], "measured": the solver's figures {"moves", "won_frame", "tightest_window",
+#   "solver_seconds", "states", "one_move_wins", "one_move_tried", "seeds_won", "accidental_wins",
+#   "random_plays", and "phone": {the same} where the phone's differ}.
 # --map assembles every source, in level order, into LevelConfig.tmx (the map the game and
 # `make levels` read); --level-map FILE --levels N[,M...] writes a map of the listed levels only.
 
 LEVELS_DIR = os.path.join(OUT_DIR, "levels")
+MAP_PATH = os.path.join(OUT_DIR, "LevelConfig.tmx")
+TABLE_PATH = os.path.join(OUT_DIR, "LEVELS.md")
+SOLUTIONS_DIR = os.path.join(HERE, "..", "..", "tests", "fixtures", "solutions")
+
+
+def write_atomically(path, data):
+    """Writes beside the file and renames over it, so a reader never sees half a file."""
+    directory = os.path.dirname(os.path.abspath(path))
+    mode = "wb" if isinstance(data, bytes) else "w"
+    handle, temporary = tempfile.mkstemp(dir=directory, prefix="." + os.path.basename(path) + ".")
+    try:
+        with os.fdopen(handle, mode, **({} if mode == "wb" else {"encoding": "utf-8", "newline": ""})) as f:
+            f.write(data)
+            f.flush()
+            os.fsync(f.fileno())
+        os.chmod(temporary, 0o644)
+        os.replace(temporary, path)
+    except BaseException:
+        if os.path.exists(temporary):
+            os.unlink(temporary)
+        raise
 
 
 def read_level(path):
@@ -282,7 +314,8 @@ def draw_object(canvas, x0, y0, picture, label):
     canvas.text(x0 + (TILE - text_width(label, 1)) // 2, y0 + 25, label, (0, 0, 0), 1)
 
 
-def write_pictures():
+def tileset_pictures():
+    """The tilesets with their pictures drawn: (name, width, height, columns, canvas, tiles, names)."""
     tilesets = []
     for name, w, h, shapes in room_tiles():
         canvas = Canvas(w * len(ROOM_COLORS), h * len(shapes))
@@ -305,9 +338,16 @@ def write_pictures():
             props += [(key, "float", value) for key, value in zip(CHARACTER_KEYS, [0] + CHARACTER_SETS[values])]
         tiles.append(props)
     tilesets.append(("objects", TILE, TILE, columns, canvas, tiles, [t[0] for t in OBJECT_TILES]))
+    return tilesets
+
+
+def write_pictures():
+    tilesets = tileset_pictures()
     for name, w, h, _, canvas, _, _ in tilesets:
-        with open(os.path.join(OUT_DIR, name + ".png"), "wb") as f:
-            f.write(canvas.png())
+        path = os.path.join(OUT_DIR, name + ".png")
+        png = canvas.png()
+        if not os.path.exists(path) or open(path, "rb").read() != png:
+            write_atomically(path, png)
     return tilesets
 
 
@@ -335,8 +375,13 @@ def property_type(name, value):
     return "float"
 
 
-def write_map(tilesets, levels, path=os.path.join(OUT_DIR, "LevelConfig.tmx"), images=""):
+def write_map(tilesets, levels, path=MAP_PATH, images=""):
     """Writes `levels` as a map at `path`; `images` is the way from there to the tileset pictures."""
+    write_atomically(path, map_text(tilesets, levels, images))
+
+
+def map_text(tilesets, levels, images=""):
+    """The map of `levels`, as text; `images` is the way from the map to the tileset pictures."""
     firstgids = {}
     gid = 1
     out = []
@@ -414,18 +459,219 @@ def write_map(tilesets, levels, path=os.path.join(OUT_DIR, "LevelConfig.tmx"), i
             out.append('   </properties>\n  </object>\n')
         out.append(' </objectgroup>\n')
     out.append('</map>\n')
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("".join(out))
+    return "".join(out)
+
+
+# ---- the level table: LEVELS.md ------------------------------------------------------------------
+
+CHARACTER_KINDS = ("RUNNING_MAN", "MONSTER", "NEUTRAL")
+
+
+def read_map_levels(text):
+    """What the assembled map says of each level: {N: {"description", "tip", "rooms", "kinds"}}."""
+    root = ElementTree.fromstring(text)
+    first_object_gid = None
+    for tileset in root.iter("tileset"):
+        if tileset.get("name") == "objects":
+            first_object_gid = int(tileset.get("firstgid"))
+    levels = {}
+    for element in root:
+        name = element.get("name", "")
+        if element.tag not in ("layer", "objectgroup") or not name.startswith("Level_"):
+            continue
+        level = levels.setdefault(int(name[6:]), {"description": "", "tip": "", "rooms": 0, "kinds": []})
+        if element.tag == "layer":
+            for p in element.iter("property"):
+                if p.get("name") == "LEVEL_DESCRIPTION":
+                    level["description"] = p.get("value", "")
+                elif p.get("name") == "LEVEL_TIP":
+                    level["tip"] = p.get("value", "")
+            data = element.find("data").text or ""
+            level["rooms"] = sum(1 for gid in data.replace("\n", "").split(",") if gid.strip() not in ("", "0"))
+        else:
+            for o in element.iter("object"):
+                index = int(o.get("gid")) - first_object_gid
+                level["kinds"].append(OBJECT_TILES[index][1] if 0 <= index < len(OBJECT_TILES) else "?")
+    return levels
+
+
+def read_solution(level, suffix=""):
+    """The moves of the committed solution of a level, as replay lines; None when there is none."""
+    path = os.path.join(SOLUTIONS_DIR, "level%d%s.replay" % (level, suffix))
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return [line.split("#")[0].strip() for line in f if line.split("#")[0].strip()]
+
+
+def cell(text):
+    return str(text).replace("|", "\\|").replace("\n", " ").strip() or "—"
+
+
+def figure(measured, key, phone=None, of=None):
+    """A measured figure, "of" its count where the source gives it, and the phone's where it differs."""
+    def one(m):
+        if m is None or m.get(key) is None:
+            return None
+        value = m[key]
+        text = ("%.1f" % value) if isinstance(value, float) else str(value)
+        if of and m.get(of) is not None:
+            text += " of %s" % m[of]
+        return text
+    text = one(measured) or "—"
+    other = one(phone)
+    if other is not None and other != text:
+        text += " (phone %s)" % other
+    return text
+
+
+def table_text(sources, map_levels):
+    """LEVELS.md: the levels of the map, with what their sources and solutions say of them."""
+    by_number = {level["level"]: level for level in sources}
+    out = ["# The levels\n\n",
+           "Generated by `/usr/bin/python3 tools/levels/make_level_map.py --table` from the level sources\n",
+           "(`levels/level_NNN.json`), the assembled map (`LevelConfig.tmx`) and the committed solutions\n",
+           "(`tests/fixtures/solutions/`); do not edit it by hand. A test fails when it is out of date.\n",
+           "Characters are the monsters and neutrals besides the running man; items are every other object\n",
+           "(the key included). The figures are `level_solver`'s, as the source keeps them under `measured`.\n\n",
+           "## What each level is\n\n",
+           "| Level | Idea | With no move | The tempting wrong move | Mechanics |\n",
+           "|---|---|---|---|---|\n"]
+    for n in sorted(map_levels):
+        m = map_levels[n]
+        source = by_number.get(n, {})
+        idea = m["description"] or ("tip: %s" % m["tip"].strip() if m["tip"].strip() else "")
+        out.append("| %d | %s | %s | %s | %s |\n" % (n, cell(idea), cell(source.get("untouched", "")),
+                                                     cell(source.get("wrong_move", "")),
+                                                     cell(", ".join(source.get("mechanics", [])))))
+    out += ["\n## What each level holds, and its figures\n\n",
+            "| Level | Rooms | Monsters | Neutrals | Items | Solution | Won at frame | Tightest window (frames) "
+            "| Solver s | States | One-move wins | Seeds won | Accidental wins |\n",
+            "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n"]
+    totals = {"rooms": 0, "monsters": 0, "neutrals": 0, "items": 0, "men": 0}
+    for n in sorted(map_levels):
+        m = map_levels[n]
+        measured = by_number.get(n, {}).get("measured") or {}
+        phone = measured.get("phone")
+        monsters = m["kinds"].count("MONSTER")
+        neutrals = m["kinds"].count("NEUTRAL")
+        items = sum(1 for kind in m["kinds"] if kind not in CHARACTER_KINDS)
+        totals["rooms"] += m["rooms"]
+        totals["monsters"] += monsters
+        totals["neutrals"] += neutrals
+        totals["items"] += items
+        totals["men"] += m["kinds"].count("RUNNING_MAN")
+        moves = read_solution(n)
+        phone_moves = read_solution(n, ".phone")
+        solution = "—" if moves is None else "%d: `%s`" % (len(moves), "`, `".join(moves))
+        if phone_moves is not None:
+            solution += "; phone %d: `%s`" % (len(phone_moves), "`, `".join(phone_moves))
+        out.append("| %d | %d | %d | %d | %d | %s | %s | %s | %s | %s | %s | %s | %s |\n" % (
+            n, m["rooms"], monsters, neutrals, items, solution, figure(measured, "won_frame", phone),
+            figure(measured, "tightest_window", phone), figure(measured, "solver_seconds", phone),
+            figure(measured, "states", phone), figure(measured, "one_move_wins", phone, "one_move_tried"),
+            figure(measured, "seeds_won", phone), figure(measured, "accidental_wins", phone, "random_plays")))
+    count = len(map_levels)
+    if count:
+        out.append("\n%d levels: %d rooms (%.1f a level), %d items (%.1f a level), %d running men, "
+                   "%d monsters and %d neutrals (%.1f other characters a level).\n" % (
+                       count, totals["rooms"], totals["rooms"] / count, totals["items"], totals["items"] / count,
+                       totals["men"], totals["monsters"], totals["neutrals"],
+                       (totals["monsters"] + totals["neutrals"]) / count))
+    return "".join(out)
+
+
+def built_files(tilesets, levels):
+    """Every file made from the sources, as {path: content}: the pictures, the map and the table."""
+    files = {os.path.join(OUT_DIR, name + ".png"): canvas.png() for name, _, _, _, canvas, _, _ in tilesets}
+    text = map_text(tilesets, levels)
+    files[MAP_PATH] = text
+    files[TABLE_PATH] = table_text(levels, read_map_levels(text))
+    return files
+
+
+def check(tilesets, levels):
+    """Names every built file that is not what the sources make of it; True when all agree."""
+    stale = []
+    for path, content in built_files(tilesets, levels).items():
+        mode = "rb" if isinstance(content, bytes) else "r"
+        try:
+            with open(path, mode, **({} if mode == "rb" else {"encoding": "utf-8", "newline": ""})) as f:
+                committed = f.read()
+        except OSError:
+            committed = None
+        if committed != content:
+            stale.append(os.path.relpath(path, os.path.join(HERE, "..", "..")))
+    for name in stale:
+        print("make_level_map: %s is not what the level sources make of it" % name)
+    if stale:
+        print("make_level_map: run /usr/bin/python3 tools/levels/make_level_map.py --map --table (and make levels)")
+    else:
+        print("make_level_map: the map, its tilesets and LEVELS.md agree with the %d level sources" % len(levels))
+    return not stale
+
+
+def watch(tilesets, number, path, interval=0.2, rounds=None):
+    """Writes a map of level `number` at `path` from its source, and again each time the source is
+    saved; a source that does not read leaves the last map in place. `rounds` bounds the polls (tests)."""
+    source = os.path.join(LEVELS_DIR, "level_%03d.json" % number)
+    images = os.path.relpath(OUT_DIR, os.path.dirname(os.path.abspath(path))) + "/"
+    seen = None
+    polls = 0
+    print("make_level_map: watching %s; the map of level %d is %s (Ctrl-C stops)" % (source, number, path))
+    sys.stdout.flush()
+    while rounds is None or polls < rounds:
+        polls += 1
+        try:
+            stat = os.stat(source)
+            stamp = (stat.st_mtime_ns, stat.st_size, stat.st_ino)
+        except OSError:
+            stamp = None
+        if stamp is not None and stamp != seen:
+            seen = stamp
+            try:
+                level = read_level(source)
+                if level.get("level") != number:
+                    raise ValueError("it holds level %s" % level.get("level"))
+                write_atomically(path, map_text(tilesets, [level], images))
+                print("make_level_map: level %d written to %s" % (number, path))
+            except (ValueError, KeyError, TypeError, IndexError) as e:
+                print("make_level_map: %s does not read (%s); the last map stays" % (source, e))
+            sys.stdout.flush()
+        time.sleep(interval)
+
+
+def option(argv, name):
+    if name not in argv:
+        return None
+    index = argv.index(name)
+    if index + 1 >= len(argv):
+        raise SystemExit("%s needs a value" % name)
+    return argv[index + 1]
 
 
 def main(argv):
     os.makedirs(OUT_DIR, exist_ok=True)
+    if "--check" in argv:
+        return 0 if check(tileset_pictures(), read_levels()) else 1
+    if "--watch" in argv:
+        path = option(argv, "--level-map")
+        if not path:
+            raise SystemExit("--watch N needs --level-map FILE")
+        try:
+            watch(tileset_pictures(), int(option(argv, "--watch")), path)
+        except KeyboardInterrupt:
+            pass
+        return 0
     tilesets = write_pictures()
     if "--map" in argv:
         write_map(tilesets, read_levels())
+    if "--table" in argv:
+        with open(MAP_PATH, encoding="utf-8") as f:
+            write_atomically(TABLE_PATH, table_text(read_levels(), read_map_levels(f.read())))
     if "--level-map" in argv:
-        path = argv[argv.index("--level-map") + 1]
-        wanted = {int(n) for n in argv[argv.index("--levels") + 1].split(",")}
+        path = option(argv, "--level-map")
+        wanted = {int(n) for n in option(argv, "--levels").split(",")}
         levels = [level for level in read_levels() if level["level"] in wanted]
         if len(levels) != len(wanted):
             raise SystemExit("no source for level(s) %s" % sorted(wanted - {l["level"] for l in levels}))

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Ref.h"
@@ -21,6 +22,7 @@
 #include "platform/desktop/RoomVerbs.h"
 #include "play/PlayScene.h"
 #include "rooms/RoomSprite.h"
+#include "screens/SettingScene.h"
 
 namespace solver {
 
@@ -61,8 +63,14 @@ engine::LaunchOptions launchOptionsFor(const Level& level) {
 }
 
 void markTutorialSeen(int level) {
-    const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, level);
-    engine::UserDefault::getInstance()->setBoolForKey(key.c_str(), true);
+    // The level's own, and every tutorial level's, as the tests' store of seen tutorials has them.
+    std::vector<int> levels(std::begin(SettingScene::TUTORIAL_LEVELS),
+                            std::end(SettingScene::TUTORIAL_LEVELS));
+    levels.push_back(level);
+    for (int seen : levels) {
+        const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, seen);
+        engine::UserDefault::getInstance()->setBoolForKey(key.c_str(), true);
+    }
 }
 
 ScratchFiles::ScratchFiles(const std::string& resourcesDir) {
@@ -92,7 +100,8 @@ GameRun::GameRun(const Level& level) {
     markTutorialSeen(level.level);
     _host = std::make_unique<desktop::DesktopHost>(engine::FileUtils::getInstance()->getWritablePath());
     _host->install();
-    engine::Director::getInstance()->setFrameSize(engine::Size(1024, 768));
+    engine::Director::getInstance()->setFrameSize(
+        engine::Size(static_cast<float>(level.screenWidth), static_cast<float>(level.screenHeight)));
     const int number = level.level;
     _app = std::make_unique<AppDelegate>(
         [number]() -> engine::Scene* { return PlayScene::createScene(number); });

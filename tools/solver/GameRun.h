@@ -35,12 +35,17 @@ struct Level {
     int level = 0;
     std::string levelMap;  // empty: the built-in level table
     uint64_t seed = 1;
+    // The screen the level is played on, in pixels: its screen class (the unit of a cell, the
+    // pictures' sizes) follows from it, as in the game's window. 960x640 is the phone.
+    int screenWidth = 1024;
+    int screenHeight = 768;
 };
 
 // How the game is launched to play `level`: its seed, and its map when it comes from one.
 engine::LaunchOptions launchOptionsFor(const Level& level);
 // The designer's question is whether a level can be won, not its first-time lesson: the level's
-// tutorial is marked seen in the saved settings of this run.
+// tutorial, and every tutorial level's (1, 2, 4, 32, 38), is marked seen in the saved settings of
+// this run.
 void markTutorialSeen(int level);
 
 // A data folder of its own under the system's temporary folder, where the runs keep their saved

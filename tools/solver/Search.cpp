@@ -35,6 +35,8 @@ struct Shared {
     std::atomic<long> frames;
     std::atomic<long> endFrames;
     std::atomic<long> crashed;
+    std::atomic<long> oneMoveTried;
+    std::atomic<long> oneMoveWins;
 };
 
 enum class End : int { WON, LOST, NONE, LOOPS, REFUSED };
@@ -135,24 +137,6 @@ bool loops(const std::vector<uint64_t>& all, std::unordered_map<uint64_t, long>&
         if (all[static_cast<size_t>(frame - k)] != all[static_cast<size_t>(frame - k - period)]) return false;
     }
     return true;
-}
-
-// The moves a player could make on this level: every pair of rooms that may one day swap, every
-// turning room a quarter each way and half round.
-std::vector<Move> moveKinds(const GameRun& game) {
-    std::vector<Move> kinds;
-    const int rooms = game.rooms();
-    for (int a = 0; a < rooms; ++a) {
-        for (int b = a + 1; b < rooms; ++b) {
-            if (!game.fixedForGood(a) && !game.fixedForGood(b) && game.sameSize(a, b))
-                kinds.push_back({0, true, a, b});
-        }
-    }
-    for (int room : game.turningRooms()) {
-        for (int degrees : {90, -90, 180})
-            kinds.push_back({0, false, room, degrees});
-    }
-    return kinds;
 }
 
 class Searcher {
@@ -260,7 +244,7 @@ private:
             if (!isBranch && branches && f >= from && f <= until) {
                 for (size_t k = 0; k < kinds.size() && !isBranch; ++k) {
                     Move m = kinds[k];
-                    const bool now = m.swap ? game.canSwap(m.a, m.b) : game.canTurn(m.a);
+                    const bool now = possibleNow(game, m);
                     const bool tryNow = now && (!wasPossible[k] || f - lastTried[k] >= _o.step);
                     wasPossible[k] = now;
                     if (!tryNow) continue;
@@ -367,6 +351,10 @@ private:
         _s->states.fetch_add(1);
         _s->endFrames.fetch_add(frame + 1);
         if (end == End::REFUSED) _s->refused.fetch_add(1);
+        if (moves.size() == 1 && end != End::REFUSED) {
+            _s->oneMoveTried.fetch_add(1);
+            if (end == End::WON) _s->oneMoveWins.fetch_add(1);
+        }
         Message m;
         m.kind = end == End::WON ? Kind::WIN : Kind::RUN;
         m.node.count = static_cast<int>(moves.size());
@@ -419,6 +407,26 @@ private:
 
 }  // namespace
 
+std::vector<Move> moveKinds(const GameRun& game) {
+    std::vector<Move> kinds;
+    const int rooms = game.rooms();
+    for (int a = 0; a < rooms; ++a) {
+        for (int b = a + 1; b < rooms; ++b) {
+            if (!game.fixedForGood(a) && !game.fixedForGood(b) && game.sameSize(a, b))
+                kinds.push_back({0, true, a, b});
+        }
+    }
+    for (int room : game.turningRooms()) {
+        for (int degrees : {90, -90, 180})
+            kinds.push_back({0, false, room, degrees});
+    }
+    return kinds;
+}
+
+bool possibleNow(const GameRun& game, const Move& move) {
+    return move.swap ? game.canSwap(move.a, move.b) : game.canTurn(move.a);
+}
+
 SearchResult search(const SearchOptions& options) {
     SearchResult result;
     const auto start = Clock::now();
@@ -454,10 +462,14 @@ SearchResult search(const SearchOptions& options) {
     // of them can be told; and it waits for the run without moves to end, to tell how
     // the level ends untouched.
     Clock::time_point grace = deadline;
+    // Every one-move sequence is played out, even past a win, to tell how many of them win.
+    bool oneMoveDone = false;
+    bool searcherDone = false;
     auto waiting = [&]() {
         const auto now = Clock::now();
         if (now > deadline) return false;
         if (!over) return true;
+        if (!oneMoveDone && !searcherDone) return true;
         return result.found && (!baseEnded || now < grace);
     };
     while (waiting()) {
@@ -499,15 +511,18 @@ SearchResult search(const SearchOptions& options) {
                 if (result.wins.size() >= static_cast<size_t>(o.wins)) grace = Clock::now();
             } else if (m.kind == Kind::DEPTH) {
                 result.depthCovered = m.depth;
+                oneMoveDone = true;
                 // Every sequence of as many moves as the first win has been tried: no more to wait for.
                 if (result.found && m.depth >= static_cast<int>(result.moves.size())) grace = Clock::now();
             } else if (m.kind == Kind::DONE) {
                 over = true;
+                searcherDone = true;
                 grace = Clock::now();
             }
         }
         if (!open) {
             over = true;
+            searcherDone = true;
             baseEnded = true;
         }
         if (!over && Clock::now() > deadline) {
@@ -528,6 +543,9 @@ SearchResult search(const SearchOptions& options) {
     result.frames = shared->frames.load();
     result.endFrames = shared->endFrames.load();
     result.crashed = shared->crashed.load();
+    result.oneMoveTried = shared->oneMoveTried.load();
+    result.oneMoveWins = shared->oneMoveWins.load();
+    result.oneMoveAll = oneMoveDone;
     ::sem_destroy(&shared->playing);
     shared->~Shared();
     ::munmap(memory, sizeof(Shared));

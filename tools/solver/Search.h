@@ -49,6 +49,9 @@ struct SearchResult {
     long refused = 0;                     // of them, ended at once because the game refused the last move
     long frames = 0;                      // frames played in all runs
     long endFrames = 0;                   // the sum of the frames each move sequence ended on
+    long oneMoveTried = 0;                // one-move sequences played to their end (refused ones left out)
+    long oneMoveWins = 0;                 // of them, the ones that won
+    bool oneMoveAll = false;              // every one-move sequence was tried
     long crashed = 0;                     // runs that did not end normally, or moves left untried for want of
                                           // a process: a fault to look into
     double seconds = 0;
@@ -56,7 +59,15 @@ struct SearchResult {
     long firstWinStates = 0;
 };
 
+// Every one-move sequence is tried before the search stops (unless it runs out of time), so that
+// how many of them win says how much of a puzzle the level is.
 SearchResult search(const SearchOptions& options);
+
+// The moves a player could make on this level: every pair of rooms that may one day swap, every
+// turning room a quarter each way and half round (their frames 0).
+std::vector<Move> moveKinds(const GameRun& game);
+// Whether the game would take the move now.
+bool possibleNow(const GameRun& game, const Move& move);
 
 // Looks up to `reach` frames either side of each move, `jobs` runs at once, each a copy of a run
 // played up to that frame.

@@ -8,12 +8,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BoardWarnings.h"
 #include "GameRun.h"
+#include "RandomPlays.h"
 #include "Search.h"
 #include "engine/base/Application.h"
 #include "engine/base/FileUtils.h"
@@ -37,9 +39,41 @@ struct SolverOptions {
     std::string out;
     std::string verify;  // a replay to check instead of searching
     std::string resources;
-    size_t graded = 4;  // how many of the wins seen are timed, to choose the most forgiving
-    int seeds = 20;     // the solution is played with random seeds 1 to this
+    size_t graded = 4;        // how many of the wins seen are timed, to choose the most forgiving
+    int seeds = 20;           // the solution is played with random seeds 1 to this
+    int randomPlays = 0;      // random plays tried for accidental wins; 0: none
+    uint64_t randomSeed = 1;  // the seed of their own generator
 };
+
+// The figures a level's source keeps under "measured", as they are known; null where not.
+struct Figures {
+    long wonFrame = -1;
+    long tightest = -1;
+    int seedsWon = -1;
+    int seeds = 0;
+    long oneMoveTried = -1;
+    long oneMoveWins = -1;
+    int randomPlays = 0;
+    int accidentalWins = -1;
+};
+
+std::string orNull(long value) {
+    return value < 0 ? "null" : std::to_string(value);
+}
+
+std::string figuresJson(const Figures& f, const solver::Level& level) {
+    std::string text = ",\"won_frame\":" + orNull(f.wonFrame) + ",\"tightest_window\":" + orNull(f.tightest);
+    if (f.seeds > 0) text += ",\"seeds_won\":" + orNull(f.seedsWon) + ",\"seeds\":" + std::to_string(f.seeds);
+    if (f.oneMoveTried >= 0)
+        text +=
+            ",\"one_move_tried\":" + orNull(f.oneMoveTried) + ",\"one_move_wins\":" + orNull(f.oneMoveWins);
+    if (f.randomPlays > 0)
+        text += ",\"random_plays\":" + std::to_string(f.randomPlays) +
+                ",\"accidental_wins\":" + orNull(f.accidentalWins);
+    text += ",\"screen\":\"" + std::to_string(level.screenWidth) + "x" + std::to_string(level.screenHeight) +
+            "\"";
+    return text;
+}
 
 // Plays `text` through the game's own headless runner, as `quorridor --replay` does; true when the
 // level is won.
@@ -56,6 +90,8 @@ bool verifyReplay(const solver::Level& level, const std::string& text, long fram
     options.headless = true;
     options.frames = frames;
     options.replayFile = path;
+    options.windowWidth = level.screenWidth;
+    options.windowHeight = level.screenHeight;
     options.launch = solver::launchOptionsFor(level);
     engine::Application::runReport() = engine::RunReport();
     solver::markTutorialSeen(level.level);
@@ -122,7 +158,7 @@ void printWindows(const std::vector<solver::Move>& moves, const std::vector<solv
 
 // Whether the solution holds when the game's random draws differ: a player's game is seeded from the
 // clock, and monsters choose their way with those draws.
-void printSeeds(const solver::SearchOptions& s, const std::vector<solver::Move>& moves, int seeds) {
+int printSeeds(const solver::SearchOptions& s, const std::vector<solver::Move>& moves, int seeds) {
     int won = 0;
     std::string lost;
     for (int seed = 1; seed <= seeds; ++seed) {
@@ -138,6 +174,27 @@ void printSeeds(const solver::SearchOptions& s, const std::vector<solver::Move>&
                 lost.empty() ? "" : "; not with ", lost.c_str());
     if (won < seeds)
         std::printf("warning: the solution depends on the random draws; a player may need other timing\n");
+    return won;
+}
+
+// Accidental wins: how many random plays win the level.
+int printRandomPlays(const SolverOptions& o) {
+    const solver::SearchOptions& s = o.search;
+    const solver::RandomPlaysResult r =
+        solver::randomPlays(s.level, o.randomPlays, o.randomSeed, s.window, s.maxFrames, s.jobs);
+    std::printf(
+        "random plays: %d of %d win by accident (1 to 3 moves each, chosen among those the game takes, at "
+        "random moments of frames 1 to %ld; generator seed %llu)\n",
+        r.wins, r.plays, r.horizon, static_cast<unsigned long long>(o.randomSeed));
+    if (r.firstNumber >= 0) {
+        std::string text;
+        for (const solver::Move& m : r.first)
+            text += (text.empty() ? "" : ", ") + solver::replayLine(m);
+        std::printf("random plays: the first that wins, play %d: %s\n", r.firstNumber, text.c_str());
+    }
+    if (r.crashed > 0)
+        std::fprintf(stderr, "level_solver: %ld random plays did not end normally\n", r.crashed);
+    return r.crashed > 0 ? -1 : r.wins;
 }
 
 // What a designer should know about the board as it is set up: read after the level's first frame.
@@ -150,6 +207,7 @@ std::vector<std::string> boardWarningsOf(const solver::Level& level) {
 
 int solve(const SolverOptions& o) {
     const solver::SearchOptions& s = o.search;
+    Figures figures;
     const int level = s.level.level;
     solver::SearchResult r = solver::search(s);
     if (!r.playable && !r.timedOut) {
@@ -210,8 +268,15 @@ int solve(const SolverOptions& o) {
         } else {
             std::printf("shortest solution found: %zu move%s, won at frame %ld\n%s", r.moves.size(),
                         r.moves.size() == 1 ? "" : "s", frame, text.c_str());
-            if (!r.windows.empty()) printWindows(r.moves, r.windows);
-            if (o.seeds > 0) printSeeds(s, r.moves, o.seeds);
+            figures.wonFrame = frame;
+            if (!r.windows.empty()) {
+                printWindows(r.moves, r.windows);
+                figures.tightest = forgiveness(r.windows).first;
+            }
+            if (o.seeds > 0) {
+                figures.seeds = o.seeds;
+                figures.seedsWon = printSeeds(s, r.moves, o.seeds);
+            }
             if (!o.out.empty() && !engine::FileUtils::writeFileAtomically(o.out, text)) {
                 std::fprintf(stderr, "level_solver: cannot write %s\n", o.out.c_str());
                 return 1;
@@ -230,6 +295,19 @@ int solve(const SolverOptions& o) {
     if (r.found)
         std::printf("first win after %.2f s and %ld states; %zu win%s with as many moves gathered\n",
                     r.firstWinSeconds, r.firstWinStates, r.wins.size(), r.wins.size() == 1 ? "" : "s");
+    if (r.playable) {
+        figures.oneMoveTried = r.oneMoveTried;
+        figures.oneMoveWins = r.oneMoveWins;
+        std::printf("one move: %ld of the %ld one-move sequences tried win%s\n", r.oneMoveWins,
+                    r.oneMoveTried,
+                    r.oneMoveAll ? " (every one tried)" : " (the search stopped before trying them all)");
+    }
+    bool randomCrashed = false;
+    if (r.playable && o.randomPlays > 0) {
+        figures.randomPlays = o.randomPlays;
+        figures.accidentalWins = printRandomPlays(o);
+        randomCrashed = figures.accidentalWins < 0;
+    }
     std::printf("%ld moves the game refused, each stopped at its drop\n", r.refused);
     std::printf("speed: %.0f states a second, %.0f frames a second, %d run%s at once\n",
                 r.seconds > 0 ? r.states / r.seconds : 0.0, r.seconds > 0 ? r.frames / r.seconds : 0.0,
@@ -237,22 +315,36 @@ int solve(const SolverOptions& o) {
     if (r.crashed > 0) {
         std::fprintf(stderr, "level_solver: %ld runs did not end normally\n", r.crashed);
     }
-    std::printf("{\"level\":%d,\"found\":%s,\"moves\":%zu,\"seconds\":%.2f,\"states\":%ld}\n", level,
+    std::printf("{\"level\":%d,\"found\":%s,\"moves\":%zu,\"seconds\":%.2f,\"states\":%ld%s}\n", level,
                 isFound ? "true" : "false", isFound ? r.moves.size() : static_cast<size_t>(0), r.seconds,
-                r.states);
-    return r.crashed > 0 ? 1 : 0;
+                r.states, figuresJson(figures, s.level).c_str());
+    return r.crashed > 0 || randomCrashed ? 1 : 0;
 }
 
 const char* kUsage =
     "usage: level_solver --level N [--level-map FILE] [--out FILE] [--max-seconds S]\n"
     "                    [--depth D] [--step F] [--window F] [--max-frames F] [--jobs N]\n"
-    "                    [--grade N] [--seeds N] [--seed N] [--resources DIR] [--verify REPLAY] "
-    "[--verbose]\n";
+    "                    [--grade N] [--seeds N] [--seed N] [--screen WxH] [--random N]\n"
+    "                    [--random-seed N] [--resources DIR] [--verify REPLAY] [--verbose]\n";
 
 bool number(const char* text, double low, double high, double& value) {
     char* end = nullptr;
     value = std::strtod(text, &end);
     return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+// "960x640": the screen's width and height in pixels.
+bool screenSize(const char* text, int& width, int& height) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    double w = 0;
+    double h = 0;
+    const std::string first(text, x);
+    if (!number(first.c_str(), 16, 16384, w) || !number(x + 1, 16, 16384, h)) return false;
+    if (w != static_cast<int>(w) || h != static_cast<int>(h)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 bool parse(int argc, char** argv, SolverOptions& o, std::string& error) {
@@ -276,9 +368,9 @@ bool parse(int argc, char** argv, SolverOptions& o, std::string& error) {
             double high;
         };
         static const Whole wholes[] = {
-            {"--level", 1, 100000}, {"--depth", 1, 8},        {"--step", 1, 1e6},
-            {"--window", 1, 1e7},   {"--max-frames", 1, 1e7}, {"--jobs", 1, 256},
-            {"--seed", 0, 4e9},     {"--grade", 0, 64},       {"--seeds", 0, 1000}};
+            {"--level", 1, 100000},   {"--depth", 1, 8},       {"--step", 1, 1e6},       {"--window", 1, 1e7},
+            {"--max-frames", 1, 1e7}, {"--jobs", 1, 256},      {"--seed", 0, 4e9},       {"--grade", 0, 64},
+            {"--seeds", 0, 1000},     {"--random", 0, 100000}, {"--random-seed", 0, 4e9}};
         const Whole* whole = nullptr;
         for (const Whole& w : wholes) {
             if (arg == w.name) whole = &w;
@@ -298,6 +390,13 @@ bool parse(int argc, char** argv, SolverOptions& o, std::string& error) {
             if (arg == "--seed") s.level.seed = static_cast<uint64_t>(v);
             if (arg == "--grade") o.graded = static_cast<size_t>(v);
             if (arg == "--seeds") o.seeds = static_cast<int>(v);
+            if (arg == "--random") o.randomPlays = static_cast<int>(v);
+            if (arg == "--random-seed") o.randomSeed = static_cast<uint64_t>(v);
+        } else if (arg == "--screen") {
+            if (!screenSize(value, s.level.screenWidth, s.level.screenHeight)) {
+                error = "--screen takes WIDTHxHEIGHT in pixels, for example 960x640";
+                return false;
+            }
         } else if (arg == "--level-map") {
             s.level.levelMap = value;
         } else if (arg == "--out") {
@@ -394,14 +493,30 @@ int main(int argc, char** argv) {
                     moves.push_back({step.frame, step.verb == "swap", static_cast<int>(step.arguments[0]),
                                      static_cast<int>(step.arguments[1])});
             }
+            Figures figures;
             if (won && verbsOnly && !moves.empty()) {
-                if (o.graded > 0)
-                    printWindows(
-                        moves, solver::moveWindows(o.search.level, moves, o.search.maxFrames, o.search.jobs));
-                if (o.seeds > 0) printSeeds(o.search, moves, o.seeds);
+                figures.wonFrame = wonFrame(o.search.level, moves, o.search.maxFrames);
+                if (figures.wonFrame >= 0) std::printf("won at frame %ld\n", figures.wonFrame);
+                if (o.graded > 0) {
+                    const std::vector<solver::MoveWindow> windows =
+                        solver::moveWindows(o.search.level, moves, o.search.maxFrames, o.search.jobs);
+                    printWindows(moves, windows);
+                    figures.tightest = forgiveness(windows).first;
+                }
+                if (o.seeds > 0) {
+                    figures.seeds = o.seeds;
+                    figures.seedsWon = printSeeds(o.search, moves, o.seeds);
+                }
             }
-            std::printf("{\"level\":%d,\"verified\":%s}\n", o.search.level.level, won ? "true" : "false");
-            code = won ? 0 : 1;
+            bool randomCrashed = false;
+            if (o.randomPlays > 0) {
+                figures.randomPlays = o.randomPlays;
+                figures.accidentalWins = printRandomPlays(o);
+                randomCrashed = figures.accidentalWins < 0;
+            }
+            std::printf("{\"level\":%d,\"verified\":%s%s}\n", o.search.level.level, won ? "true" : "false",
+                        figuresJson(figures, o.search.level).c_str());
+            code = won && !randomCrashed ? 0 : 1;
         }
     } else {
         code = solve(o);
