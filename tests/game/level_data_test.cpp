@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -266,7 +267,14 @@ TEST_F(LevelDataTest, CompiledTableHoldsWhatTheMapHolds) {
     auto* parser = MapParser::create(kMap.c_str());
     ASSERT_NE(parser, nullptr);
     std::vector<int> levels = parser->getListLevel();
-    EXPECT_EQ(levels, (std::vector<int>{1, 38, 57, 114}));
+    // Ascending, each once, and the four given levels among them whatever else the designers add.
+    EXPECT_TRUE(std::is_sorted(levels.begin(), levels.end()));
+    EXPECT_EQ(std::adjacent_find(levels.begin(), levels.end()), levels.end());
+    for (int given : {1, 38, 57, 114})
+        EXPECT_NE(std::find(levels.begin(), levels.end(), given), levels.end()) << "level " << given;
+    int missing = 1;
+    while (std::find(levels.begin(), levels.end(), missing) != levels.end())
+        ++missing;
     LevelData data;
     for (int level : levels) {
         std::string where = "level " + std::to_string(level);
@@ -288,7 +296,7 @@ TEST_F(LevelDataTest, CompiledTableHoldsWhatTheMapHolds) {
         EXPECT_EQ(map->getListObjects().at(0), map->getListObjects().at(0));
         EXPECT_EQ(LevelDump::toJson(table), LevelDump::toJson(map)) << where;
     }
-    EXPECT_EQ(LevelInfo1::create(2), nullptr);
+    EXPECT_EQ(LevelInfo1::create(missing), nullptr) << "level " << missing;
 }
 
 TEST_F(LevelDataTest, DumpGivesTheRecordAsJson) {

@@ -20,6 +20,7 @@
 #include "frame/GameUtils.h"
 #include "game/PlayTestSupport.h"
 #include "game/ScreenTestSupport.h"
+#include "level/LevelData.h"
 #include "level/LevelInfo.h"
 #include "play/PlayScene.h"
 #include "rooms/RoomSprite.h"
@@ -279,6 +280,7 @@ TEST_F(PlayNavigationTest, RestartNextAndPreviousLeaveForTheirLevel) {
         {"restart", 1, &PlayScene::buttonAgreeRestartClicked, 1},
         {"next", 1, &PlayScene::buttonAgreeNextLevelClicked, 2},
         {"previous", 38, &PlayScene::buttonAgreePreviousLevelClicked, 37},
+        {"previous into a level not made yet", 114, &PlayScene::buttonAgreePreviousLevelClicked, 113},
         {"previous on level 1", 1, &PlayScene::buttonAgreePreviousLevelClicked, -1},
     };
     for (const Case& c : cases) {
@@ -300,14 +302,17 @@ TEST_F(PlayNavigationTest, RestartNextAndPreviousLeaveForTheirLevel) {
         EXPECT_TRUE(scene->isLeavingScene());
         // The curtain falls for a second, then the loading screen opens the level.
         runFrames(70);
-        if (c.target == 1) {
+        LevelData table;
+        if (table.getLevelInfo(c.target)) {
             PlayScene* again = PlayScene::getRunningPlayScene();
             ASSERT_NE(again, nullptr);
-            EXPECT_EQ(again->getLevelInfo()->getLevel(), 1);
+            EXPECT_EQ(again->getLevelInfo()->getLevel(), c.target);
             EXPECT_NE(runningLayer<PlayScene>(), nullptr);
+            EXPECT_FALSE(log.contains("has no record")) << log.text();
         } else {
             // Levels without a record lead to the menu.
             EXPECT_TRUE(log.contains(GameUtils::format("level %d has no record", c.target))) << log.text();
+            EXPECT_EQ(PlayScene::getRunningPlayScene(), nullptr);
         }
     }
 }

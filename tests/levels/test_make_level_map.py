@@ -95,7 +95,7 @@ class CheckTest(unittest.TestCase):
     def test_built_files_agree_with_their_sources(self):
         ok, said = self.folder.agrees()
         self.assertTrue(ok, said)
-        self.assertIn("agree with the 4 level sources", said)
+        self.assertIn("agree with the %d level sources" % len(self.folder.sources()), said)
 
     def test_each_disagreement_names_the_stale_file(self):
         f = self.folder
@@ -125,7 +125,10 @@ class CheckTest(unittest.TestCase):
         # Level 114: nine rooms, no monster or neutral, eight items (four lights, fire, two stairs, key),
         # and its three-move solution.
         self.assertIn("| 114 | 9 | 0 | 0 | 8 | 3: `1 swap 1 3`, `619 swap 1 3`, `1153 swap 1 5` |", table)
-        self.assertIn("4 levels: 23 rooms", table)
+        # The totals line counts every source's levels and rooms.
+        levels = tool.read_levels()
+        rooms = sum(len(level["rooms"]) for level in levels)
+        self.assertIn("%d levels: %d rooms" % (len(levels), rooms), table)
 
 
 class WatchTest(unittest.TestCase):
