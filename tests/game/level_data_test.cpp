@@ -287,6 +287,9 @@ TEST_F(LevelDataTest, CompiledTableHoldsWhatTheMapHolds) {
     EXPECT_EQ(levels, levelsOfTheSources());
     for (int given : {1, 38, 57, 114})
         EXPECT_NE(std::find(levels.begin(), levels.end(), given), levels.end()) << "level " << given;
+    int missing = 1;
+    while (std::find(levels.begin(), levels.end(), missing) != levels.end())
+        ++missing;
     LevelData data;
     for (int level : levels) {
         std::string where = "level " + std::to_string(level);
@@ -308,7 +311,7 @@ TEST_F(LevelDataTest, CompiledTableHoldsWhatTheMapHolds) {
         EXPECT_EQ(map->getListObjects().at(0), map->getListObjects().at(0));
         EXPECT_EQ(LevelDump::toJson(table), LevelDump::toJson(map)) << where;
     }
-    EXPECT_EQ(LevelInfo1::create(135), nullptr);
+    EXPECT_EQ(LevelInfo1::create(missing), nullptr) << "level " << missing;
 }
 
 TEST_F(LevelDataTest, DumpGivesTheRecordAsJson) {
