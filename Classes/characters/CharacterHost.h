@@ -28,6 +28,9 @@ public:
     // with the loops done) and named event (3, with the event). The view's user data is its character.
     virtual void animationStateEvent(skeleton::SkeletonAnimation* view, int trackIndex, int type,
                                      const skeleton::Event* event, int loopCount) = 0;
+    // A blow the attacker's view cannot show (an inert view, a rig without "attack") lands at once on
+    // `target`, and the swing ends with it: no fight waits for a hit that never comes.
+    virtual void settleBlowAtOnce(RunningSprite* attacker, RunningSprite* target) = 0;
 
     // The host of a character: its parent's parent, when that is a host; null otherwise.
     static CharacterHost* of(const engine::Node* character);

@@ -179,19 +179,24 @@ RunningSprite::~RunningSprite() {
 
 bool RunningSprite::initWithCharacter(const engine::Vec2& position, OBJECT_TYPE objectType, bool flipX,
                                       int monsterLevel, int neutralType, const Parameters& parameters) {
-    if (!initWithObject(position, objectType, flipX, monsterLevel, neutralType, 0)) return false;
+    // A strength or a neutral kind the game does not have is the nearest one it has, in everything:
+    // its rules, its box and its skeleton (a kind without a skeleton would never land a blow).
+    int kindLevel = monsterLevel;
+    int kindType = neutralType;
+    if (objectType == OBJECT_TYPE::MONSTER && (monsterLevel < 1 || monsterLevel > 3)) {
+        kindLevel = std::clamp(monsterLevel, 1, 3);
+        engine::log("RunningSprite: monster level %d does not exist; it fights as level %d, in its skeleton",
+                    monsterLevel, kindLevel);
+    }
+    if (objectType == OBJECT_TYPE::NEUTRAL && (neutralType < 1 || neutralType > 2)) {
+        kindType = std::clamp(neutralType, 1, 2);
+        engine::log("RunningSprite: neutral type %d does not exist; it fights as type %d, in its skeleton",
+                    neutralType, kindType);
+    }
+    if (!initWithObject(position, objectType, flipX, kindLevel, kindType, 0)) return false;
 
     _parameters = parameters;
     _currentMonsterLevel = getBaseMonsterLevel();
-    // A strength or a neutral kind the game does not have fights as the nearest one it has.
-    if (objectType == OBJECT_TYPE::MONSTER && (monsterLevel < 1 || monsterLevel > 3)) {
-        _currentMonsterLevel = std::clamp(monsterLevel, 1, 3);
-        engine::log("RunningSprite: monster level %d does not exist; it fights as level %d", monsterLevel,
-                    _currentMonsterLevel);
-    }
-    if (objectType == OBJECT_TYPE::NEUTRAL && (neutralType < 1 || neutralType > 2))
-        engine::log("RunningSprite: neutral type %d does not exist; it fights as type %d", neutralType,
-                    std::clamp(neutralType, 1, 2));
     const float scale = CommonConstant::scaleFactor;
     _viewScale = parameters.characterScaleFactor * scale;
     _baseSpeedX = parameters.baseSpeedX * scale;
@@ -1197,6 +1202,11 @@ void RunningSprite::playAttackAnimation(RunningSprite* target) {
     showView(_sideView);
     if (_sideView) _sideView->setUserObject(target);
     setViewAnimation(_sideView, "attack", false);
+    if (!isPlaying(_sideView, {"attack"})) {
+        engine::log("RunningSprite: the %s's view cannot play its blow; it lands at once",
+                    getCharacterName().c_str());
+        if (CharacterHost* host = getHost()) host->settleBlowAtOnce(this, target);
+    }
 }
 
 int RunningSprite::getRealMonsterLevel() const {

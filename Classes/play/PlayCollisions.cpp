@@ -280,6 +280,29 @@ void PlayScene::resolveBlow(RunningSprite* c, RunningSprite* target) {
     c->setFinishAttacking();
 }
 
+void PlayScene::endSwing(skeleton::SkeletonAnimation* view, RunningSprite* c) {
+    if (view) view->setUserObject(nullptr);
+    if (c->isMonster()) c->checkForDowngradeMonster();
+    if (c->isDeath()) return;
+    if (c->isNeutral() && c->getNeutralType() == 1) {
+        c->playIdleAnimation();
+    } else {
+        RoomSprite* room = findRoomByPosition(c->getPosition());
+        if (room && room->isSquareRotateRoom()) room->unlockLadder(c);
+        c->continueRunning(MOVE_DIRECTION::NONE);
+    }
+}
+
+void PlayScene::settleBlowAtOnce(RunningSprite* c, RunningSprite* target) {
+    // The view never sends the hit nor the swing's end: both happen now, as they would have.
+    c->retain();
+    if (target) target->retain();
+    resolveBlow(c, target);
+    endSwing(c->getSideView(), c);
+    if (target) target->release();
+    c->release();
+}
+
 bool PlayScene::fightAnimationStateEvent(skeleton::SkeletonAnimation* view, RunningSprite* c,
                                          const std::string& name, int type, const std::string& eventName) {
     const bool completed = type == 2;
@@ -307,17 +330,7 @@ bool PlayScene::fightAnimationStateEvent(skeleton::SkeletonAnimation* view, Runn
         } else if (completed) {
             // An attack without its hit event still lands, once.
             if (c->isBlowPending()) resolveBlow(c, c->getAttackedCharacter());
-            view->setUserObject(nullptr);
-            if (c->isMonster()) c->checkForDowngradeMonster();
-            if (!c->isDeath()) {
-                if (c->isNeutral() && c->getNeutralType() == 1) {
-                    c->playIdleAnimation();
-                } else {
-                    RoomSprite* room = findRoomByPosition(c->getPosition());
-                    if (room && room->isSquareRotateRoom()) room->unlockLadder(c);
-                    c->continueRunning(MOVE_DIRECTION::NONE);
-                }
-            }
+            endSwing(view, c);
         }
         return true;
     }

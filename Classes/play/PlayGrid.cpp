@@ -62,6 +62,19 @@ Size PlayGrid::getCellIndex(const Vec2& point) {
     return cellOf(cellCoordinate(point.y, unit.height), cellCoordinate(point.x, unit.width));
 }
 
+Size PlayGrid::getCellAt(const Vec2& point) const {
+    Size cell = getCellIndex(point);
+    // Within a rounding error of the edge a point is still on it (feet on row 0's floor).
+    const float slack = 0.001f;
+    const Size& unit = CommonConstant::UNIT_SIZE;
+    const CELL_TYPE type = getCellType(cell);
+    const bool roomCell = type != CELL_TYPE::NONE && type != CELL_TYPE::START && type != CELL_TYPE::GOAL;
+    if (!roomCell) return cell;
+    if (point.x < -slack * unit.width) cell.width = -1.0f;
+    if (point.y < -slack * unit.height) cell.height = -1.0f;
+    return cell;
+}
+
 bool PlayGrid::isInside(const Size& cell) {
     // Indices come from getCellIndex or from neighbours of such cells: whole numbers near the grid.
     if (!(cell.width >= 0.0f && cell.width < GRID_SIZE && cell.height >= 0.0f && cell.height < GRID_SIZE))

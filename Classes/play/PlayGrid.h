@@ -35,6 +35,12 @@ public:
     // that is not finite or lies far outside is first brought into [-1, 26] units, so the answer is
     // always a whole number the grid queries can take.
     static engine::Size getCellIndex(const engine::Vec2& point);
+    // The cell at a point as this grid's rooms see it: getCellIndex, except that a point left of (or
+    // below) the grid is not in a room's edge cell, which the truncation gives it, but off the grid
+    // (column or row -1). So nobody walks out through a door in column 0 nor falls through a floor
+    // hole in row 0. The start cells there keep the truncation: a level may start a character at the
+    // grid's edge or a few pixels left of it, and it walks about them as it always has.
+    engine::Size getCellAt(const engine::Vec2& point) const;
     static bool isInside(int row, int column) {
         return row >= 0 && row < GRID_SIZE && column >= 0 && column < GRID_SIZE;
     }

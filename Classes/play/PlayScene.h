@@ -86,7 +86,7 @@ public:
     static engine::Rect getBasicCellRect(const engine::Size& cell) {
         return PlayGrid::getBasicCellRect(cell);
     }
-    static engine::Size getCellIndex(const engine::Vec2& point) { return PlayGrid::getCellIndex(point); }
+    static engine::Size getCellIndex(const engine::Vec2& point) { return _listCells.getCellAt(point); }
     static CELL_TYPE getCellType(const engine::Size& cell) { return _listCells.getCellType(cell); }
     static CELL_TYPE getUnderCellType(const engine::Size& cell) { return _listCells.getUnderCellType(cell); }
     static CELL_TYPE getUpperCellType(const engine::Size& cell) { return _listCells.getUpperCellType(cell); }
@@ -125,6 +125,7 @@ public:
     // The characters' views tell what they play; the rules that keep characters moving live here.
     void animationStateEvent(skeleton::SkeletonAnimation* view, int trackIndex, int type,
                              const skeleton::Event* event, int loopCount) override;
+    void settleBlowAtOnce(RunningSprite* attacker, RunningSprite* target) override;
 
     // ---- the characters' way through the building ------------------------------------------------
     // One character's step for this frame: judged on the cells ahead of it, it advances, turns,
@@ -211,6 +212,8 @@ public:
     // The blow of `attacker` lands on `target` (its hit, or a swing cut short that is settled as if
     // it had hit).
     void resolveBlow(RunningSprite* attacker, RunningSprite* target);
+    // The end of a swing: the target let go, a monster's downgrade applied, and a survivor runs on.
+    void endSwing(skeleton::SkeletonAnimation* view, RunningSprite* character);
     // The rules of the views' notifications about blows, deaths and the stepwise climbs; true when
     // the notification was theirs.
     bool fightAnimationStateEvent(skeleton::SkeletonAnimation* view, RunningSprite* character,

@@ -252,12 +252,14 @@ void PlayScene::endRoomTurn(const Vec2& point) {
     _turningRoom = nullptr;
     room->setTouchEnd(point);
     const float turned = std::fmod(room->getRotateAngle() - _turnStartAngle, 360.0f);
+    // Whole degrees; a room swung back from a negative angle rests at 0, never "-0".
+    auto degrees = [](float angle) { return static_cast<int>(std::lround(angle)); };
     if (std::fabs(turned) > 0.5f) {
-        engine::log("PlayScene: room %d turned from %.0f to %.0f degrees", roomIndex(room), _turnStartAngle,
-                    room->getRotateAngle());
+        engine::log("PlayScene: room %d turned from %d to %d degrees", roomIndex(room),
+                    degrees(_turnStartAngle), degrees(room->getRotateAngle()));
     } else {
-        engine::log("PlayScene: room %d swings back to %.0f degrees", roomIndex(room),
-                    room->getRotateAngle());
+        engine::log("PlayScene: room %d swings back to %d degrees", roomIndex(room),
+                    degrees(room->getRotateAngle()));
     }
 }
 

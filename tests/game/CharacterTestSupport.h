@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ObjectTestSupport.h"
@@ -55,12 +56,16 @@ public:
                          event ? event->name : std::string()});
         if (react) react(c, view, type, event);
     }
+    void settleBlowAtOnce(RunningSprite* attacker, RunningSprite* target) override {
+        settled.push_back({attacker, target});
+    }
 
     engine::Node* mapLayer = nullptr;
     RoomSprite* room = nullptr;  // the room at every position
     MOVE_DIRECTION nearestDoor = MOVE_DIRECTION::RIGHT;
     std::vector<engine::Vec2> asked;
     std::vector<Heard> heard;
+    std::vector<std::pair<RunningSprite*, RunningSprite*>> settled;  // blows settled at once
     std::function<void(RunningSprite*, skeleton::SkeletonAnimation*, int, const skeleton::Event*)> react;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CharacterTestSupport.h"
@@ -450,17 +451,56 @@ TEST_F(CharacterActionsTest, StrengthOfAFight) {
 }
 
 TEST_F(CharacterActionsTest, ARealLevelCountsTheTargetOfTheSwingStillPlaying) {
-    // A samurai that just beat a wolverine still holds it as its target: its strength for a new
-    // fight is 3 - max(pending 2, the wolverine's 2) = 1, so a psycho is an equal match.
-    TestCharacter* samurai = place(Kind::SAMURAI, false, {50, 200});
-    TestCharacter* wolverine = place(Kind::WOLVERINE, true, {70, 200});
-    samurai->playAttackAnimation(wolverine);
-    EXPECT_EQ(samurai->getRealMonsterLevel(), 1);
-    samurai->setFinishAttacking();
-    TestCharacter* psycho = place(Kind::PSYCHO, true, {75, 200});
-    psycho->playAttackAnimation(samurai);
-    EXPECT_TRUE(psycho->isDeath()) << "1 against 1";
-    EXPECT_EQ(samurai->getPendingDowngrade(), 2 + 1);
+    // A fighter's strength for a new fight while it still holds the target of its swing: its level
+    // minus the larger of its pending downgrade and that target's level. The two differ only once a
+    // third fighter joins in.
+    struct Case {
+        const char* what;
+        std::vector<Kind> kinds;
+        std::vector<std::pair<int, int>> attacks;  // (attacker, target), in this order
+        std::vector<int> real, pending;            // each fighter's, after the attacks
+        std::vector<bool> dead;                    // marked at the meeting: a striker no stronger
+    };
+    const Case cases[] = {
+        // The samurai holds the wolverine it struck: 3 - max(pending 2, the wolverine's 2).
+        {"a samurai holding the wolverine it struck",
+         {Kind::SAMURAI, Kind::WOLVERINE},
+         {{0, 1}},
+         {1, -1},
+         {2, 3},
+         {false, false}},
+        // A psycho strikes it then (1 against 1: the psycho falls); its pending 3 is more than the
+        // wolverine's 2, and the psycho holds the samurai (3), more than its own pending 1.
+        {"then a psycho strikes it",
+         {Kind::SAMURAI, Kind::WOLVERINE, Kind::PSYCHO},
+         {{0, 1}, {2, 0}},
+         {0, -1, -2},
+         {3, 3, 1},
+         {false, false, true}},
+        // A wolverine holding the psycho it struck (pending 1) is struck by a samurai, which then holds
+        // the wolverine (2), more than its own pending 1.
+        {"a samurai strikes a wolverine still striking a psycho",
+         {Kind::WOLVERINE, Kind::PSYCHO, Kind::SAMURAI},
+         {{0, 1}, {2, 0}},
+         {-2, -1, 1},
+         {4, 2, 1},
+         {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TestCharacter*> fighters;
+        for (size_t i = 0; i < c.kinds.size(); ++i)
+            fighters.push_back(place(c.kinds[i], i % 2 == 1, {50.0f + 20.0f * static_cast<float>(i), 200}));
+        for (const auto& attack : c.attacks)
+            fighters[static_cast<size_t>(attack.first)]->playAttackAnimation(
+                fighters[static_cast<size_t>(attack.second)]);
+        for (size_t i = 0; i < fighters.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(fighters[i]->getRealMonsterLevel(), c.real[i]);
+            EXPECT_EQ(fighters[i]->getPendingDowngrade(), c.pending[i]);
+            EXPECT_EQ(fighters[i]->isDeath(), c.dead[i]);
+        }
+    }
 }
 
 TEST_F(CharacterActionsTest, OnALadderABlowIsNotSeenAndTheClimbGoesOn) {

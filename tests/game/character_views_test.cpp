@@ -593,22 +593,31 @@ TEST_F(CharacterViewsTest, TheRunningManSighsAtOnceThenEverySixToTwentySeconds) 
 }
 
 TEST_F(CharacterViewsTest, StairsStartTheBreathOnceAndTheViewsUpstair) {
+    enum State { ALIVE, DEAD, ATTACKING };
     struct Case {
         Kind kind;
+        State state;
         const char* side;  // after stepping onto a stair
         std::vector<std::string> sounds;
     };
     const Case cases[] = {
-        {Kind::MAN, "running", {"+someone_sigh"}},
-        {Kind::WOLVERINE, "upstair", {}},
-        {Kind::NEUTRAL_1, "upstair", {}},
-        {Kind::NEUTRAL_2, "upstair", {}},
-        {Kind::PSYCHO, "running", {}},
-        {Kind::SAMURAI, "running", {}},
+        {Kind::MAN, ALIVE, "running", {"+someone_sigh"}},
+        {Kind::WOLVERINE, ALIVE, "upstair", {}},
+        {Kind::NEUTRAL_1, ALIVE, "upstair", {}},
+        {Kind::NEUTRAL_2, ALIVE, "upstair", {}},
+        {Kind::PSYCHO, ALIVE, "running", {}},
+        {Kind::SAMURAI, ALIVE, "running", {}},
+        // A dead man reaching a stair (still running on to his death) takes no breath; the dead and the
+        // striking keep what they play.
+        {Kind::MAN, DEAD, "running", {}},
+        {Kind::WOLVERINE, DEAD, "running", {}},
+        {Kind::NEUTRAL_1, ATTACKING, "walking", {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(gametest::kindName(c.kind));
+        SCOPED_TRACE(::testing::Message() << gametest::kindName(c.kind) << " state " << c.state);
         TestCharacter* ch = place(c.kind);
+        if (c.state == DEAD) ch->setDead();
+        if (c.state == ATTACKING) ch->setAttacking();
         sounds();
         ch->enterStairUp();
         EXPECT_TRUE(ch->isPlayingStairAnimation());

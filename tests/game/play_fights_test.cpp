@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "characters/RunningSprite.h"
 #include "engine/base/Log.h"
@@ -16,6 +17,7 @@
 #include "level/LevelInfo2.h"
 #include "play/PlayScene.h"
 #include "rooms/RoomSprite.h"
+#include "skeleton/SkeletonAnimation.h"
 
 using engine::Vec2;
 
@@ -182,6 +184,62 @@ TEST_F(PlayFightsTest, AStrengthTheGameLacksFightsAsTheNearest) {
     ASSERT_NE(neutral, nullptr);
     EXPECT_EQ(neutral->getMonsterLevel(), 1);
     EXPECT_NE(log.text().find("neutral type 7 does not exist; it fights as type 2"), std::string::npos);
+}
+
+TEST_F(PlayFightsTest, ABlowTheViewCannotShowLandsAtOnceAndTheLevelEnds) {
+    // The test rigs in place of the real ones: a psycho side rig that knows only "running" and a
+    // wolverine side rig cut off in the middle (an inert view).
+    struct Case {
+        const char* what;
+        int level;
+    };
+    const Case cases[] = {{"a psycho whose rig has no attack", 1}, {"a wolverine whose rig is inert", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* files = engine::FileUtils::getInstance();
+        std::vector<std::string> paths = files->getSearchPaths();
+        paths.insert(paths.begin(), enginetest::fixture("rigs"));
+        files->setSearchPaths(paths);
+        engine::Vector<ObjectSprite*> objects;
+        // Apart at first: the man in the first room, the monster in the second.
+        for (RunningSprite* one :
+             {character(OBJECT_TYPE::RUNNING_MAN, 0), character(OBJECT_TYPE::MONSTER, c.level)}) {
+            objects.pushBack(one);
+            one->setPositionX(objects.size() == 1 ? 2.5f * U : 6.5f * U);
+        }
+        engine::Scene* shown = PlayScene::createScene(
+            LevelInfo2::create(3, {room(ROOM_TYPE::SQUARE_1, 22, 2), room(ROOM_TYPE::SQUARE_1, 22, 5)},
+                               objects, engine::Point(1.0f, 1.0f), "", 4.0f));
+        ASSERT_NE(shown, nullptr);
+        engine::Director::getInstance()->runWithScene(shown);
+        runFrames(30);
+        PlayScene* scene = PlayScene::getRunningPlayScene();
+        ASSERT_NE(scene, nullptr);
+        RunningSprite* man = PlayScene::_listRunningCharacters.at(0);
+        RunningSprite* monster = PlayScene::_listRunningCharacters.at(1);
+        ASSERT_TRUE(man->getSideView()->isLoaded());
+        // Head-on in one room, the man without the axe.
+        at(man, 3.0f * U);
+        at(monster, 3.3f * U);
+        man->runningRight();
+        monster->runningLeft();
+        engine::LogCapture log;
+        scene->checkCollisionForRunningMan(man, monster);
+        EXPECT_TRUE(log.contains("cannot play its blow; it lands at once")) << log.text();
+        EXPECT_TRUE(man->isDeath());
+        EXPECT_EQ(man->getSideView()->getCurrentAnimationName(), "death");
+        EXPECT_FALSE(monster->isAttacking());
+        EXPECT_FALSE(monster->isBlowPending());
+        EXPECT_EQ(monster->getAttackedCharacter(), nullptr);
+        EXPECT_FALSE(monster->isDeath());
+        // His death plays out and ends the level.
+        runFrames(62);
+        EXPECT_TRUE(CommonConstant::isEndGame);
+        EXPECT_FALSE(PlayScene::_listRunningCharacters.contains(man));
+        engine::Director::getInstance()->reset();
+        ASSERT_TRUE(prepareDirector(true));
+        CommonConstant::isEndGame = false;
+    }
 }
 
 TEST_F(PlayFightsTest, AFireTimingThatIsNoPositiveNumberUsesTheDefault) {

@@ -79,6 +79,43 @@ TEST_F(PlayGridTest, CellIndexTruncatesTowardZeroAndStaysNearTheGrid) {
     EXPECT_EQ(rect, engine::Rect(7 * U, 20 * U, U, U));
 }
 
+TEST_F(PlayGridTest, ARoomAtTheLeftOrBottomEdgeEndsThere) {
+    // A room's cells along column 0 and row 0, start cells above them in column 0 and a key in row 0.
+    PlayGrid g;
+    for (int i = 0; i < 5; ++i) {
+        g.setCellType(0, i, CELL_TYPE::FLOOR);
+        g.setCellType(i, 0, CELL_TYPE::DOOR);
+    }
+    g.setCellType(0, 2, CELL_TYPE::HOLE);
+    g.setCellType(0, 4, CELL_TYPE::GOAL);
+    g.setCellType(6, 0, CELL_TYPE::START);
+    struct Case {
+        const char* what;
+        Vec2 point;
+        int column, row;
+    } cases[] = {
+        {"in the edge door", {0.5f * U, 2.5f * U}, 0, 2},
+        {"half a unit left of the edge door", {-0.5f * U, 2.5f * U}, -1, 2},
+        {"a step left of it", {-1.22f, 2.5f * U}, -1, 2},
+        {"on the edge", {0.0f, 2.5f * U}, 0, 2},
+        {"within a rounding error of it", {-0.05f, 2.5f * U}, 0, 2},
+        {"feet on row 0's floor", {2.5f * U, 0.0f}, 2, 0},
+        {"below row 0's floor hole", {2.5f * U, -0.3f * U}, 2, -1},
+        {"below the corner", {-0.3f * U, -0.3f * U}, -1, -1},
+        // A start cell and the key keep the truncation: a level may start a character left of the edge.
+        {"a few pixels left of a start cell", {-2.43f, 6.5f * U}, 0, 6},
+        {"well left of a start cell", {-0.9f * U, 6.5f * U}, 0, 6},
+        {"below the key", {4.5f * U, -0.5f * U}, 4, 0},
+        {"left of an empty cell", {-0.5f * U, 10.5f * U}, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Size cell = g.getCellAt(c.point);
+        EXPECT_EQ(cell.width, float(c.column));
+        EXPECT_EQ(cell.height, float(c.row));
+    }
+}
+
 TEST_F(PlayGridTest, QueriesAtAndBeyondTheEdgesAnswerNone) {
     PlayGrid g;
     g.fill(CELL_TYPE::FLOOR);

@@ -256,13 +256,25 @@ TEST_F(PlayTouchTest, ARectangularRoomSnapsToTheNearerQuarterWithItsPushedRooms)
 }
 
 TEST_F(PlayTouchTest, ASquareRoomSnapsToTheNearerQuarter) {
-    const std::pair<float, float> cases[] = {{-130.0f, -90.0f}, {44.0f, 0.0f}, {46.0f, 90.0f}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
+    struct Case {
+        float degrees, angle;
+        const char* log;  // what the release logs
+    };
+    const Case cases[] = {
+        {-130.0f, -90.0f, "room 3 turned from 0 to -90 degrees"},
+        {44.0f, 0.0f, "room 3 swings back to 0 degrees"},
+        {-40.0f, 0.0f, "room 3 swings back to 0 degrees"},  // never "-0"
+        {46.0f, 90.0f, "room 3 turned from 0 to 90 degrees"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
         ASSERT_NE(run(PlayScene::createScene(turningBoard())), nullptr);
-        turn(3, c.first);
-        EXPECT_FLOAT_EQ(roomAt(3)->getRotateAngle(), c.second);
+        engine::LogCapture log;
+        turn(3, c.degrees);
+        EXPECT_FLOAT_EQ(roomAt(3)->getRotateAngle(), c.angle);
         EXPECT_FALSE(roomAt(3)->isRoomMoving());
+        EXPECT_TRUE(log.contains(c.log)) << log.text();
+        EXPECT_FALSE(log.contains(" -0 ")) << log.text();
     }
 }
 

@@ -122,16 +122,26 @@ TEST_F(RunningSpriteTest, KindsNamesAndSkeletons) {
         int monsterLevel, neutralType;
         const char *name, *skeleton;
     };
-    const Odd odd[] = {{OBJECT_TYPE::NEUTRAL, 0, 5, "Neutral 2", "Neutral_5"},
-                       {OBJECT_TYPE::MONSTER, 4, 0, "unknown", "Monster_4"},
+    // A kind the game lacks is the nearest one it has, skeleton and all; anything else has none.
+    const Odd odd[] = {{OBJECT_TYPE::NEUTRAL, 0, 5, "Neutral 2", "Neutral_2"},
+                       {OBJECT_TYPE::NEUTRAL, 0, 9, "Neutral 2", "Neutral_2"},
+                       {OBJECT_TYPE::NEUTRAL, 0, 0, "Neutral 1", "Neutral_1"},
+                       {OBJECT_TYPE::MONSTER, 4, 0, "samurai", "Monster_3"},
+                       {OBJECT_TYPE::MONSTER, 7, 0, "samurai", "Monster_3"},
+                       {OBJECT_TYPE::MONSTER, 0, 0, "Pyscho", "Monster_1"},
+                       {OBJECT_TYPE::MONSTER, -2, 0, "Pyscho", "Monster_1"},
                        {OBJECT_TYPE::KEY, 0, 0, "unknown", ""}};
     for (const Odd& c : odd) {
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << c.monsterLevel << ", neutral type " << c.neutralType);
         RunningSprite* r =
             RunningSprite::create(Vec2(0, 0), c.type, false, c.monsterLevel, c.neutralType, Parameters());
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->getCharacterName(), c.name);
         EXPECT_EQ(r->getSkeletonFileName(), c.skeleton);
-        EXPECT_FALSE(r->isPyscho() || r->isWolverine() || r->isSamurai());
+        EXPECT_EQ(r->isPyscho(), std::string(c.name) == "Pyscho");
+        EXPECT_EQ(r->isSamurai(), std::string(c.name) == "samurai");
+        EXPECT_FALSE(r->isWolverine());
     }
 }
 

@@ -81,6 +81,23 @@ std::function<void(int frame)> staysInsideOnceIn(RunningSprite* (*who)()) {
     };
 }
 
+// A frame check of the grid's bottom and left edges: the running man's feet never go below the grid
+// (row 0's floor is its bottom), his box never more than a step left of it, he never jumps up more
+// than a step in a frame, and `atEnd` holds at the last frame.
+std::function<void(int frame)> staysOnTheGrid(int frames, std::function<void(RunningSprite*)> atEnd) {
+    return [frames, atEnd](int frame) {
+        static float lastY = 0;
+        RunningSprite* man = PlayScene::_listRunningMan.at(0);
+        ASSERT_GE(man->getBottomPosition().y, -0.01f) << frame;
+        ASSERT_GE(man->getLeftPosition().x, -2.0f) << frame;
+        if (frame > 0) {
+            ASSERT_LE(man->getPositionY() - lastY, 2.0f) << "a jump up at frame " << frame;
+        }
+        lastY = man->getPositionY();
+        if (frame == frames - 1) atEnd(man);
+    };
+}
+
 void PrintTo(const Scenario& s, std::ostream* os) {
     *os << s.name;
 }
@@ -361,6 +378,44 @@ const std::vector<Scenario>& scenarios() {
                  ASSERT_TRUE(landed) << "no landing on the next room's floor, running right";
              }
          }},
+        {"the_grid_bottom_is_a_floor",
+         "the running man drops through a floor hole into a room in row 0 and lands on its floor; its "
+         "floor hole, with nothing under it, is walked over, and he never goes below the grid",
+         11,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         staysOnTheGrid(900,
+                        [](RunningSprite* man) {
+                            EXPECT_NEAR(man->getBottomPosition().y, 0.0f, 0.01f) << "not on row 0's floor";
+                            EXPECT_TRUE(man->isHorizontalMoving());
+                        })},
+        {"the_grid_left_edge_is_a_wall",
+         "the running man in a room in column 0 turns at its left door, which has nothing left of it, "
+         "with his box still on the grid",
+         12,
+         0,
+         900,
+         true,
+         "none",
+         -1,
+         -1,
+         {},
+         0,
+         nullptr,
+         {},
+         staysOnTheGrid(900,
+                        [](RunningSprite* man) {
+                            EXPECT_GE(man->getPositionX(), 0.0f);
+                            EXPECT_LE(man->getPositionX(), 3 * CommonConstant::UNIT_SIZE.width);
+                        })},
         {"level_1_repeats",
          "level 1 played 60 s for seeds 1 to 20 gives the same states for the same seed, sound on or off; "
          "left alone, the running man is lost",
@@ -492,9 +547,50 @@ RoomSprite* roomAtCell(int row, int column) {
     return room;
 }
 
+// The running man meets head-on a character of a kind the game lacks: it plays as the nearest kind, in
+// that kind's skeleton, so its hit lands and the level is lost as with a psycho.
+Scenario unknownKindMeetsTheManHeadOn(const char* name, int mapLevel, const char* kindLog,
+                                      const char* skeleton) {
+    return {name,
+            "a character of a kind the game lacks plays as the nearest kind, in its skeleton: met head-on, "
+            "it kills the running man and the level ends lost",
+            mapLevel,
+            0,
+            600,
+            true,
+            "lost",
+            100,
+            400,
+            {kindLog, "the running man is dead"},
+            0,
+            [skeleton] {
+                ASSERT_EQ(PlayScene::_listRunningCharacters.size(), 2u);
+                RunningSprite* other = PlayScene::_listRunningCharacters.at(1);
+                EXPECT_EQ(other->getSkeletonFileName(), skeleton);
+                ASSERT_NE(other->getSideView(), nullptr);
+                EXPECT_TRUE(other->getSideView()->isLoaded());
+                EXPECT_TRUE(other->getClimbView()->isLoaded());
+            },
+            {},
+            watched(600,
+                    [](const FightWatch& w) {
+                        ASSERT_EQ(w.characters.size(), 2u);
+                        ASSERT_GE(w.deadFrame[0], 0);
+                        EXPECT_EQ(w.deadFrame[1], -1);
+                        EXPECT_GE(w.erasedFrame[0], 0) << "the man's death never completed";
+                    }),
+            "fights.tmx"};
+}
+
 std::vector<Scenario> fightScenarios() {
     const char* map = "fights.tmx";
     return {
+        unknownKindMeetsTheManHeadOn("monster_of_level_7_plays_as_the_samurai", 17,
+                                     "monster level 7 does not exist; it fights as level 3", "Monster_3"),
+        unknownKindMeetsTheManHeadOn("monster_of_level_0_plays_as_the_psycho", 18,
+                                     "monster level 0 does not exist; it fights as level 1", "Monster_1"),
+        unknownKindMeetsTheManHeadOn("neutral_of_type_9_plays_as_neutral_2", 19,
+                                     "neutral type 9 does not exist; it fights as type 2", "Neutral_2"),
         {"man_without_axe_meets_a_monster_head_on",
          "the running man without the axe meets a psycho head-on: he stops for his death, the psycho's hit "
          "kills him, and the level is lost when his death animation completes, not at the hit",
