@@ -45,7 +45,7 @@ engine::MenuItemSprite* hudButton(const char* frame, const engine::MenuItem::Cal
     engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
     engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
     if (!normal || !pressed) {
-        engine::log("PlayScene: the button picture %s is missing", frame);
+        engine::logWarning("PlayScene: the button picture %s is missing", frame);
         return nullptr;
     }
     pressed->setColor(kPressedTint);

@@ -142,7 +142,7 @@ void MenuScene::createGUI() {
         _menuRooms.pushBack(left);
         _menuRooms.pushBack(right);
     } else {
-        engine::log("MenuScene::createGUI: the menu's rooms cannot be built");
+        engine::logWarning("MenuScene::createGUI: the menu's rooms cannot be built");
         _middleRoom = nullptr;
     }
 
@@ -484,7 +484,7 @@ void MenuScene::startSwap(RoomSprite* target) {
         _heroSkeleton->addAnimation(0, "running", true, 0.0f);
     } else {
         // A hero that cannot be shown cannot stand up: the curtain falls at once.
-        engine::log("MenuScene: the hero cannot be shown; the curtain falls at once");
+        engine::logWarning("MenuScene: the hero cannot be shown; the curtain falls at once");
         startRunningOff();
     }
 }

@@ -45,8 +45,9 @@ engine::Label* createLabel(const char* font, const std::string& text, engine::Te
                            float maxLineWidth) {
     if (engine::Label* label = engine::Label::createWithBMFont(font, text, alignment, maxLineWidth))
         return label;
-    engine::log("QDMessageBoxLayer: the font \"%s\" cannot be read; \"%s\" is shown in the system font", font,
-                text.c_str());
+    engine::logWarning(
+        "QDMessageBoxLayer: the font \"%s\" cannot be read; \"%s\" is shown in the system font", font,
+        text.c_str());
     engine::Label* label = engine::Label::createWithSystemFont(text, "Arial", kFallbackFontSize);
     label->setMaxLineWidth(maxLineWidth);
     label->setHorizontalAlignment(alignment);

@@ -98,7 +98,7 @@ bool MixerAudioBackend::playMusic(const std::string& path, int loops) {
     if (!music) return false;
     Mix_HaltMusic();
     if (Mix_PlayMusic(music, loops == kLoopForever ? -1 : loops + 1) != 0) {
-        log("MixerAudioBackend: cannot play %s: %s", path.c_str(), Mix_GetError());
+        logWarning("MixerAudioBackend: cannot play %s: %s", path.c_str(), Mix_GetError());
         return false;
     }
     _musicPath = path;
