@@ -378,9 +378,10 @@ int DesktopRunner::runWindow(engine::Application& app) {
                     if (ev.key.keysym.sym == SDLK_F11) {
                         mode.toggle();
                     } else if (gameKey(ev.key.keysym.sym, key)) {
-                        // While a finger (the mouse) is down the screen under it is being played;
-                        // the key goes to the engine all the same, as a second finger would.
-                        director->getEventDispatcher()->handleKeyPressed(key);
+                        // Recorded like a touch, so a recording replays the keys on their frames.
+                        TouchEvent pressed{TouchEvent::Kind::KEY, engine::Vec2(), 0};
+                        pressed.key = key;
+                        send(frame, pressed);
                     }
                     break;
                 }
