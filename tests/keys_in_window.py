@@ -12,6 +12,8 @@ replay) in the window; the menu is the first screen of a plain start.
 Then the window: a start at 960x640 goes full screen with F11 (the window covers the whole display,
 no window manager being there to do it) and is closed; the next start, with no --window, opens full
 screen as it was left, F11 gives back the 960x640 window, and the start after that opens at 960x640.
+At each step the picture (the size the game draws for, from its log) is the window's real size (from
+the X server). Last, the same two F11 under a window manager (openbox, from scripts/bootstrap --test).
 """
 
 import os
@@ -73,6 +75,7 @@ class Game:
                                         stderr=subprocess.STDOUT)
         self.window = self.find_window()
         self.seen = 0
+        self.opened = None
 
     def find_window(self):
         deadline = time.monotonic() + TIMEOUT
@@ -112,13 +115,21 @@ class Game:
         size = re.search(r"Geometry: (\d+)x(\d+)", out)
         return int(size.group(1)), int(size.group(2))
 
+    def picture(self):
+        with open(self.log_path, errors="replace") as f:
+            sizes = re.findall(r"Window: the picture is (\d+)x(\d+) pixels", f.read())
+        return (int(sizes[-1][0]), int(sizes[-1][1])) if sizes else None
+
     def wait_geometry(self, wanted):
+        """The window is WANTED big, as the X server has it, and the game draws for that size."""
         deadline = time.monotonic() + 20.0
         while time.monotonic() < deadline:
-            if self.geometry() == wanted:
-                return
+            if self.geometry() == wanted and self.picture() in (wanted, None):
+                # A start draws for the size it opened at before any change is heard.
+                if self.picture() == wanted or wanted == self.opened:
+                    return
             time.sleep(0.1)
-        fail("the window is %dx%d, not %dx%d" % (self.geometry() + wanted))
+        fail("the window is %dx%d, the picture %r, not %dx%d" % (self.geometry() + (self.picture(),) + wanted))
 
     def close(self):
         """Closes the game as the desktop does (SIGTERM is a quit to SDL) and waits for its end."""
@@ -180,6 +191,7 @@ def main():
     home = data_dir(os.path.join(work, "window"))
     state = os.path.join(home, "window_state")
     game = Game(game_path, os.path.join(work, "window-1.log"), ["--window", "960x640", "--data-dir", home])
+    game.opened = (960, 640)
     game.wait_geometry((960, 640))
     game.key("F11")
     game.wait_geometry(SCREEN)
@@ -196,9 +208,31 @@ def main():
     if read_state(state) != {"width": "960", "height": "640", "fullscreen": "0"}:
         fail("after a windowed end window_state holds %r" % read_state(state))
     game = Game(game_path, os.path.join(work, "window-3.log"), ["--data-dir", home])
+    game.opened = (960, 640)
     game.wait_geometry((960, 640))
     game.wait_for(r"Window: 960x640, as at the last start", after_seen=False)
     game.close()
+
+    # Under a window manager full screen is the manager's: asked for and given back the same way.
+    if not shutil.which("openbox"):
+        fail("openbox is not installed (scripts/bootstrap --test installs it)")
+    manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(2.0)
+        game = Game(game_path, os.path.join(work, "window-manager.log"),
+                    ["--window", "960x640", "--data-dir", data_dir(os.path.join(work, "managed"))])
+        game.opened = (960, 640)
+        game.wait_geometry((960, 640))
+        game.wait_for(r"PlayScene|MenuScene|GameBaseLayer::onEnter")
+        time.sleep(1.0)
+        game.key("F11")
+        game.wait_geometry(SCREEN)
+        game.key("F11")
+        game.wait_geometry((960, 640))
+        game.close()
+    finally:
+        manager.terminate()
+        manager.wait()
     print("keys_in_window: every key did what its button does; the window came back as it was left")
 
 

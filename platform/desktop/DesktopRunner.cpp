@@ -352,8 +352,12 @@ int DesktopRunner::runWindow(engine::Application& app) {
                 case SDL_WINDOWEVENT:
                     // The picture follows the window's size as SDL knows it, which is its real size
                     // (full screen without a window manager included: see WindowMode).
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                        director->setFrameSize(framePixels());
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        const engine::Size pixels = framePixels();
+                        director->setFrameSize(pixels);
+                        engine::log("Window: the picture is %dx%d pixels", int(pixels.width),
+                                    int(pixels.height));
+                    }
                     if (ev.window.event == SDL_WINDOWEVENT_RESIZED)
                         mode.noteSize(ev.window.data1, ev.window.data2);
                     if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) {
