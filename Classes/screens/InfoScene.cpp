@@ -1,5 +1,6 @@
 #include "screens/InfoScene.h"
 
+#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "frame/CommonConstant.h"
 #include "frame/GameUtils.h"
@@ -42,11 +43,20 @@ bool InfoScene::init() {
                         origin.y + size.height - 0.5f * button.height - marginY);
     addChild(_close);
 
+    // The keys of a keyboard, where there is one: they press the buttons of the screens.
+    _keys = ScreenWidgets::createLabel(ScreenWidgets::FONT_TEXT, STR_KEYS);
+    // Beside the close button, right of the picture's title.
+    _keys->setScale(tablet ? 0.5f : 0.4f);
+    _keys->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
+    _keys->setPosition(_close->getPositionX() - 0.5f * button.width - marginX, _close->getPositionY());
+    addChild(_keys);
+
     ScreenButtons::Button close;
     close.node = _close;
     close.isPicture = true;
     close.leavesScreen = true;
     close.action = [] { SceneFlow::pop(); };
+    close.keys = {engine::KeyCode::ESCAPE};
     _buttons->add(close);
     _buttons->attach(this);
     return true;

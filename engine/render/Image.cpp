@@ -63,7 +63,7 @@ bool Image::initWithImageData(const unsigned char* data, size_t length) {
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
     if (!decode(data, length, width, height, pixels, error)) {
-        log("Image: %s", error.c_str());
+        logWarning("Image: %s", error.c_str());
         return false;
     }
     _width = width;
@@ -75,16 +75,16 @@ bool Image::initWithImageData(const unsigned char* data, size_t length) {
 bool Image::initWithImageFile(const std::string& filename) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
     if (path.empty()) {
-        log("Image: picture \"%s\" not found", filename.c_str());
+        logWarning("Image: picture \"%s\" not found", filename.c_str());
         return false;
     }
     std::string bytes;
     if (!FileUtils::readFile(path, bytes)) {
-        log("Image: cannot read %s", path.c_str());
+        logWarning("Image: cannot read %s", path.c_str());
         return false;
     }
     if (!initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
-        log("Image: %s is not a picture", path.c_str());
+        logWarning("Image: %s is not a picture", path.c_str());
         return false;
     }
     _filePath = path;
@@ -114,7 +114,7 @@ bool Image::saveToFile(const std::string& path) const {
     bool ok = IMG_SavePNG(surface, tmp.c_str()) == 0;
     SDL_FreeSurface(surface);
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        log("Image: cannot write %s", path.c_str());
+        logWarning("Image: cannot write %s", path.c_str());
         std::remove(tmp.c_str());
         return false;
     }

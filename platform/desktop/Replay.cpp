@@ -81,11 +81,29 @@ bool Replay::parse(const std::string& text, std::string& error) {
         }
         int wanted = 2;
         if (verb != "down" && verb != "move" && verb != "up" && verb != "cancel" && verb != "swap" &&
-            verb != "turn") {
+            verb != "turn" && verb != "key") {
             problems += "line " + std::to_string(number) + ": unknown verb '" + verb + "'\n";
             continue;
         }
         ReplayStep step{frame, verb, {}, number};
+        if (verb == "key") {
+            std::string name, extra;
+            engine::KeyCode key = engine::KeyCode::OTHER;
+            if (!(in >> name) || !engine::keyFromName(name, key) || key == engine::KeyCode::OTHER ||
+                (in >> extra)) {
+                problems += "line " + std::to_string(number) +
+                            ": 'key' takes one key name: escape, enter, space, p or r\n";
+                continue;
+            }
+            if (frame < previousFrame) {
+                problems += "line " + std::to_string(number) + ": frames must not go backwards\n";
+                continue;
+            }
+            previousFrame = frame;
+            step.key = key;
+            _steps.push_back(step);
+            continue;
+        }
         NumberRead read = NumberRead::OK;
         std::string word;
         for (int k = 0; k < wanted && read == NumberRead::OK; ++k) {
@@ -146,6 +164,12 @@ std::vector<TouchEvent> Replay::eventsForFrame(long frame) {
                             s.line, s.verb.c_str());
             continue;
         }
+        if (s.verb == "key") {
+            TouchEvent e{TouchEvent::Kind::KEY, engine::Vec2(), 0};
+            e.key = s.key;
+            _expanded.emplace(s.frame, e);
+            continue;
+        }
         TouchEvent e{TouchEvent::Kind::DOWN, engine::Vec2(float(s.arguments[0]), float(s.arguments[1])), 0};
         if (s.verb == "move") e.kind = TouchEvent::Kind::MOVE;
         if (s.verb == "up") e.kind = TouchEvent::Kind::UP;
@@ -161,7 +185,7 @@ std::vector<TouchEvent> Replay::eventsForFrame(long frame) {
 
 bool Recorder::open(const std::string& path) {
     _path = path;
-    _text = "# Quorridor touches: FRAME down|move|up|cancel X Y (design points)\n";
+    _text = "# Quorridor touches: FRAME down|move|up|cancel X Y (design points), FRAME key NAME\n";
     return engine::FileUtils::writeFileAtomically(_path, _text);
 }
 
@@ -176,6 +200,10 @@ void Recorder::setScreenClass(const std::string& name, int frameWidth, int frame
 
 void Recorder::record(long frame, const TouchEvent& e) {
     if (_path.empty()) return;
+    if (e.kind == TouchEvent::Kind::KEY) {
+        _text += std::to_string(frame) + " key " + engine::keyName(e.key) + "\n";
+        return;
+    }
     static const char* verbs[] = {"down", "move", "up", "cancel"};
     // Nine significant digits give back the very float read in, so a touch replays exactly where it
     // was made whatever the window's scale.
@@ -208,6 +236,9 @@ void deliverTouch(const TouchEvent& e) {
             break;
         case TouchEvent::Kind::CANCEL:
             dispatcher->handleTouchesCancel(ids, points);
+            break;
+        case TouchEvent::Kind::KEY:
+            dispatcher->handleKeyPressed(e.key);
             break;
     }
 }

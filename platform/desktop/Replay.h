@@ -3,6 +3,7 @@
 //   FRAME down X Y | FRAME move X Y | FRAME up X Y | FRAME cancel X Y   (design points, y up)
 //   FRAME swap A B        drag room A onto room B (rooms by placement order)
 //   FRAME turn A DEGREES  drag around room A's pivot, counter-clockwise positive
+//   FRAME key NAME        a key pressed: escape, enter, space, p or r
 // The two room verbs need the play scene to know where the rooms are; it installs an expander that
 // turns them into touches.
 
@@ -12,20 +13,24 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/event/Event.h"
 
 namespace desktop {
 
+// A touch, or a key pressed (KEY: `key` says which; point and finger are not used).
 struct TouchEvent {
-    enum class Kind { DOWN, MOVE, UP, CANCEL } kind;
+    enum class Kind { DOWN, MOVE, UP, CANCEL, KEY } kind;
     engine::Vec2 point;
     int finger = 0;
+    engine::KeyCode key = engine::KeyCode::OTHER;
 };
 
 struct ReplayStep {
     long frame;
-    std::string verb;               // "down", "move", "up", "cancel", "swap", "turn"
-    std::vector<double> arguments;  // X Y, or A B, or A DEGREES
+    std::string verb;               // "down", "move", "up", "cancel", "swap", "turn", "key"
+    std::vector<double> arguments;  // X Y, or A B, or A DEGREES (none for a key)
     int line;
+    engine::KeyCode key = engine::KeyCode::OTHER;
 };
 
 class Replay {
@@ -57,7 +62,7 @@ private:
     std::multimap<long, TouchEvent> _expanded;
 };
 
-// Writes touches as replay lines.
+// Writes touches and keys as replay lines.
 class Recorder {
 public:
     bool open(const std::string& path);
@@ -73,7 +78,7 @@ private:
     std::string _text;
 };
 
-// Delivers touch events to the engine's dispatcher.
+// Delivers touch and key events to the engine's dispatcher.
 void deliverTouch(const TouchEvent& event);
 
 }  // namespace desktop
