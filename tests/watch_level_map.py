@@ -146,7 +146,7 @@ def window(game_binary, work):
     for case, broken in (("kept", True), ("untouched", False)):
         shot = os.path.join(work, case + ".png")
         game = Game([game_binary, "--window", "1024x768", "--test-version", "--level-map", path, "--level",
-                     str(LEVEL), "--watch", "--screenshot", shot, "--at", "6", "--seed", "1",
+                     str(LEVEL), "--watch", "--verbose", "--screenshot", shot, "--at", "6", "--seed", "1",
                      "--data-dir", os.path.join(work, "data-" + case)])
         try:
             game.wait_for("PlayScene::onEnterTransitionDidFinish")
