@@ -27,10 +27,12 @@ AudioEngine* AudioEngine::getInstance() {
     return instance;
 }
 
-AudioEngine::AudioEngine() : _backend(std::make_unique<SilentAudioBackend>()) {}
+// The fallback silence keeps no list of the effects it started: nothing reads it, and a run would
+// grow with every sound played.
+AudioEngine::AudioEngine() : _backend(std::make_unique<SilentAudioBackend>(false)) {}
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
-    if (!backend) backend = std::make_unique<SilentAudioBackend>();
+    if (!backend) backend = std::make_unique<SilentAudioBackend>(false);
     _backend = std::move(backend);
     _backend->setMusicVolume(_musicVolume);
     _backend->setEffectsVolume(_effectsVolume);

@@ -59,7 +59,7 @@ void SilentAudioBackend::unloadEffect(const std::string& path) {
 
 bool SilentAudioBackend::playEffect(unsigned int id, const std::string& path, const EffectParams& params) {
     _loadedEffects.insert(path);
-    _started.push_back({id, path, params});
+    if (_keepStarts) _started.push_back({id, path, params});
     // Not decoded, so a one-shot effect has no length: it is over as soon as it starts.
     if (!params.loop) return true;
     Effect effect;

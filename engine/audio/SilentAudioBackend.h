@@ -26,6 +26,10 @@ public:
         EffectParams params;
     };
 
+    // `keepStarts`: whether getStartedEffects() lists every start (what tests look at). The engine's
+    // own fallback keeps none, so a long run without sound (headless) does not grow with each sound.
+    explicit SilentAudioBackend(bool keepStarts = true) : _keepStarts(keepStarts) {}
+
     bool preloadMusic(const std::string& path) override;
     bool playMusic(const std::string& path, int loops) override;
     void stopMusic(bool releaseData) override;
@@ -78,6 +82,7 @@ private:
     std::set<std::string> _loadedMusic;
     std::set<std::string> _loadedEffects;
     std::map<unsigned int, Effect> _effects;  // ids grow, so the map is in start order
+    bool _keepStarts;
     std::vector<StartedEffect> _started;
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;

@@ -38,9 +38,11 @@ const char* kUnreadableSuffix = ".unreadable-";
 const char* kNoPromotionApps = "{\"baseUrl\":\"\",\"listApps\":[]}";
 const char* kDefaultGameSettings = "{}";
 
+// One line, without the comments the reader kept: a "//" comment on one line would swallow the rest.
 std::string compactJson(const Json::Value& value) {
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
+    writer["commentStyle"] = "None";
     return Json::writeString(writer, value);
 }
 

@@ -231,6 +231,20 @@ TEST_F(DesktopHostTest, ALocalRemoteConfigFileIsSentAndABadOneGivesTheDefaults) 
     EXPECT_TRUE(log.contains("defaults are sent"));
 }
 
+// The file's comments stay in the file: written on the answer's one line, a "//" comment would
+// swallow the rest of it and the game could not read the answer (what the fuzz target found).
+TEST_F(DesktopHostTest, TheRemoteConfigsCommentsAreNotSentToTheGame) {
+    desktop::DesktopHost host(dataDir);
+    write(dataDir + "/remote_config.json",
+          "{\"promotionApps\": /* apps */ {\"baseUrl\": \"https://a.example/\", // the list\n"
+          "\"listApps\": []},\n// the switches\n\"gameSettings\": {\"interstitialAdCounter\": 5} // five\n}");
+    host.requestRemoteConfig();
+    runFrames(1);
+    EXPECT_EQ(
+        (Lines{"4:{\"baseUrl\":\"https://a.example/\",\"listApps\":[]}", "5:{\"interstitialAdCounter\":5}"}),
+        heard);
+}
+
 TEST_F(DesktopHostTest, OnlyHttpsLinksAreOpenedAndNeverThroughAShell) {
     const struct {
         const char* url;

@@ -41,6 +41,23 @@ TEST_F(AudioTest, TheEngineIsMadeOnceAndFallsBackToSilence) {
     EXPECT_NE(dynamic_cast<SilentAudioBackend*>(audio()->getBackend()), nullptr);
 }
 
+// The silence a game falls back on (headless, no sound device) plays sounds without keeping a list
+// of them, so a long run does not grow with each; one made for a test lists every start.
+TEST_F(AudioTest, TheFallbackSilenceKeepsNoListOfTheSoundsItStarted) {
+    audio()->setBackend(nullptr);
+    auto* fallback = dynamic_cast<SilentAudioBackend*>(audio()->getBackend());
+    ASSERT_NE(fallback, nullptr);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_NE(0u, audio()->playEffect("jump.ogg"));
+    EXPECT_TRUE(fallback->getStartedEffects().empty());
+    auto listing = std::make_unique<SilentAudioBackend>();
+    SilentAudioBackend* kept = listing.get();
+    audio()->setBackend(std::move(listing));
+    for (int i = 0; i < 3; ++i)
+        audio()->playEffect("jump.ogg");
+    EXPECT_EQ(3u, kept->getStartedEffects().size());
+}
+
 TEST_F(AudioTest, EffectIdsAreNonZeroAndDistinctAndLoopsLastUntilStopped) {
     std::set<unsigned int> ids;
     std::vector<unsigned int> oneShots;
