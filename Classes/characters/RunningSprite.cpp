@@ -734,6 +734,9 @@ unsigned int RunningSprite::playSound(const char* file) {
 }
 
 void RunningSprite::startLoop(unsigned int& slot, const char* file) {
+    // A handle whose loop no longer plays (every effect stopped when the sound was switched off, or
+    // the scene stopping them) is forgotten, so the next call starts the loop again.
+    if (slot != 0 && !SoundService::isGameEffectLive(slot)) slot = 0;
     if (slot == 0) slot = SoundService::playGameEffect(file, true);
 }
 

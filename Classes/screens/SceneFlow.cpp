@@ -56,6 +56,15 @@ void SceneFlow::toMenu(float fadeSeconds) {
     replace(MenuScene::createScene(), fadeSeconds);
 }
 
+void SceneFlow::toMenu(float fadeSeconds, const std::string& toast) {
+    engine::Scene* menu = MenuScene::createScene();
+    auto* layer = menu && !menu->getChildren().empty()
+                      ? dynamic_cast<GameBaseLayer*>(menu->getChildren().at(0))
+                      : nullptr;
+    if (layer) layer->showToasMessage(toast);
+    replace(menu, fadeSeconds);
+}
+
 void SceneFlow::toLoading(int level) {
     replace(LoadingScene::createScene(level), NO_TRANSITION);
 }
@@ -72,14 +81,8 @@ bool SceneFlow::toPlay(int level) {
     }
     if (!play) {
         // Never a silent return to the menu: the player hears why.
-        engine::Scene* menu = MenuScene::createScene();
-        const std::string text = levelExists(level) ? GameUtils::format("Level %i cannot be opened", level)
-                                                    : GameUtils::format("Level %i is not in the game", level);
-        auto* layer = menu && !menu->getChildren().empty()
-                          ? dynamic_cast<GameBaseLayer*>(menu->getChildren().at(0))
-                          : nullptr;
-        if (layer) layer->showToasMessage(text);
-        replace(menu, NO_TRANSITION);
+        toMenu(NO_TRANSITION, levelExists(level) ? GameUtils::format("Level %i cannot be opened", level)
+                                                 : GameUtils::format("Level %i is not in the game", level));
         return false;
     }
     replace(play, NO_TRANSITION);

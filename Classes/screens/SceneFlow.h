@@ -15,6 +15,7 @@
 // Every function only asks the Director; the change takes effect at the frame's switch point.
 
 #include <functional>
+#include <string>
 
 namespace engine {
 class Scene;
@@ -35,6 +36,8 @@ public:
     // ---- replacing the running scene (every covered scene ends with it) --------------------------
     // The menu, with a fade through black of `fadeSeconds` (0: the fade ends on the next frame).
     static void toMenu(float fadeSeconds);
+    // The same, the menu showing `toast` (a word on what just happened) as it appears.
+    static void toMenu(float fadeSeconds, const std::string& toast);
     // The loading screen of `level`, without a fade. The loading screen checks the level: one that
     // cannot be played leads on to the menu.
     static void toLoading(int level);

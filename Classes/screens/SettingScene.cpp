@@ -5,6 +5,7 @@
 #include "engine/base/UserDefault.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
 #include "frame/CommonConstant.h"
 #include "frame/GameUtils.h"
 #include "screens/SceneFlow.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr float kTabletSpacing = 80.0f;
 constexpr float kPhoneSpacing = 55.0f;
 constexpr float kToMenuFade = 0.2f;
+const char* const kResetDone = "Progress reset: the game starts again at level 1";
 
 const char* soundText() {
     return CommonConstant::isSoundOn ? "Sound on" : "Sound off";
@@ -162,8 +164,15 @@ void SettingScene::buttonAgreeResetAllClicked() {
     ScreenWidgets::trackLevelButton(CommonConstant::STR_GAI_BUTTON_RESET_ALL, CommonConstant::currentLevel);
     CommonConstant::currentLevel = 1;
     GameUtils::saveData();
-    if (_opener == SETTING_OPENER::PAUSE || _opener == SETTING_OPENER::LEVEL_FAILED)
-        SceneFlow::toMenu(kToMenuFade);
+    // The player sees what the reset did: on the menu it leads back to, or here, under the buttons.
+    if (_opener == SETTING_OPENER::PAUSE || _opener == SETTING_OPENER::LEVEL_FAILED) {
+        SceneFlow::toMenu(kToMenuFade, kResetDone);
+        return;
+    }
+    const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    GameUtils::showToasMessage(this, engine::RemoveSelf::create(), kResetDone,
+                               engine::Vec2(origin.x + 0.5f * size.width, origin.y + 0.3f * size.height));
 }
 
 void SettingScene::buttonNotAgreeClicked() {}

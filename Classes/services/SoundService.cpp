@@ -40,6 +40,10 @@ void SoundService::stopGameEffect(unsigned int id) {
     engine::AudioEngine::getInstance()->stopEffect(id);
 }
 
+bool SoundService::isGameEffectLive(unsigned int id) {
+    return id != 0 && engine::AudioEngine::getInstance()->getEffectState(id) != engine::EffectState::NONE;
+}
+
 void SoundService::playMusic(const std::string& file) {
     if (!CommonConstant::isMusicOn) return;
     engine::AudioEngine::getInstance()->playBackgroundMusic(file, true);

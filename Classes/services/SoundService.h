@@ -32,6 +32,9 @@ public:
     static unsigned int playGameEffect(const std::string& file, bool loop = false);
     // Stops the effect of that play id (a looped one included); 0 and ids that ended are skipped.
     static void stopGameEffect(unsigned int id);
+    // True while the effect of that play id plays or is paused; false for 0 and for an id that
+    // ended or was stopped (by id or with every effect).
+    static bool isGameEffectLive(unsigned int id);
     // Starts looping music when the player's music switch is on.
     static void playMusic(const std::string& file);
 };

@@ -36,6 +36,7 @@ const char* kGameDataSuffix = ".gamedata";
 const char* kUnreadableSuffix = ".unreadable-";
 // What a phone without promoted apps and with the default game settings sends.
 const char* kNoPromotionApps = "{\"baseUrl\":\"\",\"listApps\":[]}";
+const char* kNoLeaderboardToast = "Leaderboards come with the phone version of the game";
 const char* kDefaultGameSettings = "{}";
 
 // One line, without the comments the reader kept: a "//" comment on one line would swallow the rest.
@@ -390,6 +391,8 @@ void DesktopHost::submitScore(int board, float score) {
 
 void DesktopHost::showLeaderBoard(int board) {
     engine::log("DesktopHost::showLeaderBoard: board %d (no leaderboard on the desktop)", board);
+    // The button gives a sign: the player learns where the leaderboards are.
+    engine::runOnEngineThread([] { CommonFunction::showToast(kNoLeaderboardToast); });
 }
 
 void DesktopHost::loadImageFromUrl(const std::string& url) {

@@ -311,4 +311,21 @@ TEST_F(DesktopHostTest, SharingCopiesTheGamesLinkAndToastsOnTheNextFrame) {
     EXPECT_TRUE(heard.empty()) << "sharing sends no game event";
 }
 
+// The leaderboard button gives a sign on the desktop, which has no leaderboards: a toast on the next
+// frame says where they are, and no game event is sent.
+TEST_F(DesktopHostTest, TheLeaderboardButtonToastsThatLeaderboardsComeWithThePhones) {
+    desktop::DesktopHost host(dataDir);
+    std::vector<std::string> toasts;
+    CommonFunction::setToastPresenter([&](const std::string& text) { toasts.push_back(text); });
+    engine::LogCapture log;
+    host.showLeaderBoard(0);
+    EXPECT_TRUE(log.contains("no leaderboard on the desktop"));
+    EXPECT_TRUE(toasts.empty());
+    runFrames(1);
+    EXPECT_EQ(Lines{"Leaderboards come with the phone version of the game"}, toasts);
+    runFrames(1);
+    EXPECT_EQ(1u, toasts.size()) << "one press, one toast";
+    EXPECT_TRUE(heard.empty());
+}
+
 }  // namespace

@@ -362,6 +362,62 @@ TEST_F(CharacterViewsTest, TheRunningMansAnimationSoundsAndLoops) {
     }
 }
 
+// Switching the sound off stops every effect behind the man's back (the pause screen's switch, a
+// scene change); once it is on again the next notification of his run or climb starts the loop anew,
+// and the breath starts again at the next stair.
+TEST_F(CharacterViewsTest, LoopsStoppedBehindTheMansBackStartAgainAtTheNextNotification) {
+    struct Case {
+        const char* animation;
+        const char* loop;
+    };
+    const Case cases[] = {{"running", "someone_running"},
+                          {"running_axe", "someone_running"},
+                          {"climb", "clim_ladder"},
+                          {"climb_axe", "clim_ladder"}};
+    using skeleton::ANIMATION_COMPLETE;
+    using skeleton::ANIMATION_START;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation);
+        TestCharacter* man = place(Kind::MAN);
+        const bool climbing = std::string(c.animation).rfind("climb", 0) == 0;
+        skeleton::SkeletonAnimation* view = climbing ? man->getClimbView() : man->getSideView();
+        view->setAnimation(0, c.animation, true);
+        sounds();
+        man->updateSoundWithEventState(view, 0, ANIMATION_START, nullptr);
+        EXPECT_EQ(sounds(), std::vector<std::string>{std::string("+") + c.loop});
+        // Sound off: every effect stops; the run goes on and starts nothing.
+        CommonConstant::isSoundOn = false;
+        engine::AudioEngine::getInstance()->stopAllEffects();
+        man->updateSoundWithEventState(view, 0, ANIMATION_COMPLETE, nullptr);
+        EXPECT_TRUE(sounds().empty());
+        EXPECT_TRUE(loops().empty());
+        // Sound on: the next cycle of the same run brings the loop back, once.
+        CommonConstant::isSoundOn = true;
+        man->updateSoundWithEventState(view, 0, ANIMATION_COMPLETE, nullptr);
+        EXPECT_EQ(sounds(), std::vector<std::string>{std::string("+") + c.loop});
+        man->updateSoundWithEventState(view, 0, ANIMATION_COMPLETE, nullptr);
+        EXPECT_TRUE(sounds().empty()) << "a loop that plays is not started twice";
+        EXPECT_EQ(loops(), std::vector<std::string>{c.loop});
+        // Stopped while the sound stays on (a scene stopping every effect): the next cycle restarts it.
+        engine::AudioEngine::getInstance()->stopAllEffects();
+        man->updateSoundWithEventState(view, 0, ANIMATION_COMPLETE, nullptr);
+        EXPECT_EQ(loops(), std::vector<std::string>{c.loop});
+        sounds();
+        man->stopRunningSoundEffect();
+        EXPECT_TRUE(loops().empty());
+        man->removeCharacter();
+    }
+    // The breath loop, which shares the helper: after every effect stopped, the next stair breathes.
+    TestCharacter* man = place(Kind::MAN);
+    man->enterStairUp();
+    EXPECT_EQ(sounds(), std::vector<std::string>{"+someone_sigh"});
+    engine::AudioEngine::getInstance()->stopAllEffects();
+    man->enterNormalHorizontalMove();
+    man->enterStairUp();
+    EXPECT_EQ(sounds(), std::vector<std::string>{"+someone_sigh"});
+    man->stopRunningSoundEffect();
+}
+
 TEST_F(CharacterViewsTest, MonstersAndNeutralsSoundTheirBlowsAndFalls) {
     struct Case {
         Kind attacker;

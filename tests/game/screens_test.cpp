@@ -540,12 +540,27 @@ TEST_F(ScreensTest, AResetBringsTheTutorialsBackAndLeadsHomeOnlyFromPauseOrFaile
         EXPECT_EQ(
             backend.count("saveEncryptGameData currentLevel") + int(GameBaseLayer::deviceInfo == nullptr), 1)
             << "saved, or skipped (logged) while no device is known";
+        // The player is told what happened, on the screen that is left showing, for its two seconds.
+        auto toasts = [](engine::Node* layer) {
+            int n = 0;
+            for (engine::Node* child : layer->getChildren()) {
+                auto* label = dynamic_cast<engine::Label*>(child);
+                if (label && label->getString() == "Progress reset: the game starts again at level 1") ++n;
+            }
+            return n;
+        };
+        engine::Node* shown = nullptr;
         if (c.toMenu) {
-            EXPECT_NE(runningLayer<MenuScene>(), nullptr);
+            shown = runningLayer<MenuScene>();
+            ASSERT_NE(shown, nullptr);
             EXPECT_EQ(sceneCount(), 1u) << "nothing below the menu";
         } else {
-            EXPECT_EQ(runningLayer<SettingScene>(), setting) << "from the menu the settings stay";
+            shown = runningLayer<SettingScene>();
+            EXPECT_EQ(shown, setting) << "from the menu the settings stay";
         }
+        EXPECT_EQ(toasts(shown), 1);
+        runSeconds(2.0f);
+        EXPECT_EQ(toasts(shown), 0) << "the toast goes after two seconds";
         engine::Director::getInstance()->reset();
     }
 }

@@ -404,9 +404,10 @@ def building(ctx, w, h, U, lw, colours, y0, alpha=1.0):
         x += size
 
 
-def stars(ctx, w, h, U, count, seed, clear_top=0.0):
+def stars(ctx, w, h, U, count, seed, clear_top=0.0, keep_out=()):
     """Stars in the upper sky; with clear_top, none in the middle of the band above that share of
-    the height, where a screen writes its title."""
+    the height, where a screen writes its title; none whose disc touches a keep_out box (x0, y0, x1,
+    y1 in points), where the picture or the screen over it writes text."""
     v = seed
     for i in range(count):
         v = (v * 1103515245 + 12345) & 0x7FFFFFFF
@@ -415,7 +416,10 @@ def stars(ctx, w, h, U, count, seed, clear_top=0.0):
         y = (v % 10000) / 10000.0 * h * 0.6
         if y < clear_top * h and abs(x - w / 2) < 0.42 * w:
             continue
-        circle(ctx, x, y, U * (0.03 + 0.03 * (i % 3)))
+        r = U * (0.03 + 0.03 * (i % 3))
+        if any(x0 - r <= x <= x1 + r and y0 - r <= y <= y1 + r for x0, y0, x1, y1 in keep_out):
+            continue
+        circle(ctx, x, y, r)
         paint(ctx, rgb("paper", 0.7), 0)
 
 
@@ -447,20 +451,81 @@ def motif_pause(ctx, w, h, U, lw):
     paint(ctx, rgb("night", 0.35), 0)
 
 
-def motif_complete(ctx, w, h, U, lw):
-    # Two rooms flank the screen's column of buttons, which stands free in the middle, and the sky
-    # keeps its stars off the title and the word of thanks.
+def flanking_rooms(ctx, w, h, U, lw, colours, alpha):
+    """The two rooms either side of a screen's column of buttons, standing on the floor; their
+    inner boxes (x, y, side) for what is drawn inside them."""
     y0 = h * 0.72 + 0.1 * U
     size = 3 * U
-    for colour, left in (("gold", w / 2 - 2 * size), ("teal", w / 2 + size)):
-        rrect(ctx, left + 0.1 * U, y0 - size + 0.1 * U, size - 0.2 * U, size - 0.2 * U, 0.15 * U)
-        paint(ctx, rgb(colour, 0.35), lw)
-    stars(ctx, w, h, U, 30, 11, clear_top=0.32)
+    inner = []
+    for colour, left in zip(colours, (w / 2 - 2 * size, w / 2 + size)):
+        x, y, side = left + 0.1 * U, y0 - size + 0.1 * U, size - 0.2 * U
+        rrect(ctx, x, y, side, side, 0.15 * U)
+        paint(ctx, rgb(colour, alpha), lw)
+        inner.append((x, y, side))
+    return inner
+
+
+def room_floor(ctx, x, y, side, lw):
+    """The floor line of a flanking room; its height."""
+    floor = y + side * 0.8
+    ctx.move_to(x + side * 0.08, floor)
+    ctx.line_to(x + side * 0.92, floor)
+    paint(ctx, None, lw, stroke="ink")
+    return floor
+
+
+def motif_complete(ctx, w, h, U, lw):
+    # Two rooms flank the screen's column of buttons, which stands free in the middle: in the left
+    # one the running man runs off with the key held up, in the right one the key glows. The sky
+    # keeps its stars off the title, the word of thanks and the column of buttons.
+    (lx, ly, ls), (rx, ry, rs) = flanking_rooms(ctx, w, h, U, lw, ("gold", "teal"), 0.35)
+    floor = room_floor(ctx, lx, ly, ls, lw)
+    man_x, man_s = lx + ls * 0.6, ls * 0.62
+    runner(ctx, man_x, floor, man_s, "orange", lw)
+    # The key's bow in his front hand, its bit pointing forwards and up.
+    k = ls * 0.34
+    hand_x, hand_y = man_x - 0.2 * man_s, floor - 0.44 * man_s
+    ctx.save()
+    ctx.translate(hand_x, hand_y)
+    ctx.scale(-1, 1)
+    ctx.translate(-k / 2 + 0.22 * k * math.cos(math.pi / 4), -k / 2 - 0.22 * k * math.sin(math.pi / 4))
+    key(ctx, k, k, U, lw)
+    ctx.restore()
+    floor = room_floor(ctx, rx, ry, rs, lw)
+    circle(ctx, rx + rs * 0.5, floor - rs * 0.36, rs * 0.3)
+    paint(ctx, rgb("amber", 0.35), 0)
+    ctx.save()
+    ctx.translate(rx + rs * 0.22, floor - rs * 0.64)
+    key(ctx, rs * 0.56, rs * 0.56, U, lw)
+    ctx.restore()
+    for fx, fy in ((0.16, 0.2), (0.84, 0.26), (0.8, 0.66)):
+        circle(ctx, rx + rs * fx, ry + rs * fy, rs * 0.035)
+        paint(ctx, "amber", 0)
+    size = 3 * U
+    stars(ctx, w, h, U, 30, 11, clear_top=0.32,
+          keep_out=((w / 2 - size, 0, w / 2 + size, h), (lx, ly, lx + ls, ly + ls), (rx, ry, rx + rs, ry + rs)))
 
 
 def motif_failed(up):
     def motif(ctx, w, h, U, lw):
         building(ctx, w, h, U, lw, ("red", "grey", "red"), h * 0.72 + 0.1 * U, 0.3)
+        # What ends a run, in the rooms either side of the buttons: the monster in the left one,
+        # spikes under fire in the right one.
+        y0, size = h * 0.72 + 0.1 * U, 3 * U
+        side = size - 0.2 * U
+        (lx, ly, ls), (rx, ry, rs) = ((w / 2 - 1.5 * size + 0.1 * U, y0 - size + 0.1 * U, side),
+                                      (w / 2 + 0.5 * size + 0.1 * U, y0 - size + 0.1 * U, side))
+        floor = room_floor(ctx, lx, ly, ls, lw)
+        monster(ctx, lx + ls * 0.5, floor, ls * 0.7, lw)
+        floor = room_floor(ctx, rx, ry, rs, lw)
+        ctx.save()
+        ctx.translate(rx + rs * 0.15, floor - rs * 0.22)
+        thorn(ctx, rs * 0.7, rs * 0.22, rs * 0.7, lw * 0.8)
+        ctx.restore()
+        ctx.save()
+        ctx.translate(rx + rs * 0.25, floor - rs * 0.68)
+        flame(ctx, rs * 0.5, rs * 0.44, U, lw * 0.8, 3)
+        ctx.restore()
         # A fallen hero lying on the floor in front of the building, face up or face down: below the
         # screen's buttons, which stand over the rooms, so no text ever covers him.
         cx, cy = w / 2, h * 0.72 + 0.6 * U
@@ -584,9 +649,12 @@ def motif_info(ctx, w, h, U, lw):
     keep clear of monsters, spikes and fire. The top right stays free for the close button."""
     ctx.rectangle(0, 0, w, h)
     paint(ctx, "dusk", 0)
-    stars(ctx, w, h, U, 24, 5)
-    text(ctx, "How to play", w * 0.06, h * 0.12, 0.6 * U, "amber", align=0)
     mx, top, gap = w * 0.06, h * 0.17, w * 0.03
+    # No star on the title (about seven of its letter heights wide) nor behind the cards' glass.
+    title = 0.6 * U
+    stars(ctx, w, h, U, 24, 5, keep_out=((mx - 0.3 * title, h * 0.12 - 1.1 * title, mx + 7.5 * title,
+                                          h * 0.12 + 0.45 * title), (mx, top, w - mx, h)))
+    text(ctx, "How to play", w * 0.06, h * 0.12, title, "amber", align=0)
     cw, ch = (w - 2 * mx - gap) / 2, (h * 0.97 - top - gap) / 2
     cards = []
     for row in range(2):
@@ -625,7 +693,7 @@ def motif_info(ctx, w, h, U, lw):
     a = -math.pi * 0.15
     ex, ey = cx + s * 0.85 * math.cos(a), cy + s * 0.85 * math.sin(a)
     arrow(ctx, ((ex - s * 0.05, ey - s * 0.08), (ex, ey - s * 0.02), (ex + s * 0.02, ey + s * 0.04)), lw * 1.4)
-    text(ctx, "Tap a turning room to turn it", x + cw / 2, y + ch * 0.92, cap)
+    text(ctx, "Drag a turning room round to turn it", x + cw / 2, y + ch * 0.92, cap)
 
     # 3. The key: the runner heads for it.
     x, y = cards[2]
@@ -667,10 +735,14 @@ def motif_info(ctx, w, h, U, lw):
 def motif_credits(ctx, w, h, U, lw):
     """The game's name under its key, and who made what on a dark card; the bottom fifth stays
     free for the home button."""
-    stars(ctx, w, h, U, 60, 3)
     size = min(1.4 * U, w / 7.5)
     small = min(0.38 * U, w / 32)
     title_y = h * 0.36
+    # No star on the key, the name or the card of lines under it.
+    card_w = min(w * 0.9, small * 26)
+    half = max(card_w / 2, 3.1 * size)
+    stars(ctx, w, h, U, 60, 3, keep_out=((w / 2 - half, title_y - 2.1 * size, w / 2 + half,
+                                          title_y + small * (0.6 + 1.6 * 4 + 0.9) + lw),))
     ctx.save()
     ctx.translate(w / 2 - 0.6 * size, title_y - 2.05 * size)
     key(ctx, 1.2 * size, 1.2 * size, U, lw * 1.5)

@@ -7,6 +7,15 @@ import wave
 import numpy as np
 
 RATE = 22050
+# Peaks before the mix: music at half scale, an effect at 0.8, as loud as each other as before. The
+# game plays them all at gain 1 and the mixer adds them, so in the busiest moments (six effects
+# within a few frames at the start of a crowded level, or the blow, scream and fall of a death, over
+# the music) their sum reached two to two and a half times full scale and was clipped. The master
+# gain below (about -10 dB) keeps those moments about 3 dB under full scale: tools/art/mix_check.py
+# records them from the game and counts the frames at full scale.
+MUSIC_PEAK = 0.5
+EFFECT_PEAK = 0.8
+MASTER_GAIN = 0.32
 
 
 def _t(seconds):
@@ -216,7 +225,7 @@ def build(name, kind, seconds):
     x = fit(np.asarray(x, dtype=np.float64), seconds)
     peak = np.max(np.abs(x))
     if peak > 0:
-        x = x / peak * (0.5 if kind == "music" else 0.8)
+        x = x / peak * (MUSIC_PEAK if kind == "music" else EFFECT_PEAK) * MASTER_GAIN
     pcm = np.round(x * 32767).astype("<i2")
     buf = io.BytesIO()
     with wave.open(buf, "wb") as w:
