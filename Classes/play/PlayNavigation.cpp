@@ -24,6 +24,8 @@
 #include "level/LevelData.h"
 #include "level/LevelInfo.h"
 #include "play/PlayScene.h"
+
+#include "play/LevelDemonstration.h"
 #include "screens/GraySprite.h"
 #include "screens/InfoScene.h"
 #include "screens/PauseScene.h"
@@ -110,6 +112,10 @@ void PlayScene::createMenuSystemGUI() {
 
 void PlayScene::closeLevel(PlayScene* scene, bool won) {
     if (!scene) return;
+    if (scene->isDemonstration()) {
+        LevelDemonstration::finish(scene, won);
+        return;
+    }
     if (won) {
         scene->scheduleOnce([scene](float dt) { scene->passLevel(dt); }, PASSED_WAIT_TIME, "passLevel");
     } else {

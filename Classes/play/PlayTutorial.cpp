@@ -85,7 +85,7 @@ bool PlayScene::isTutorialLevel(int level) {
 // ---- set-up and trigger ---------------------------------------------------------------------------------
 
 void PlayScene::setUpTutorial() {
-    if (!_tutorialsEnabled || CommonConstant::isTestVersion || !_levelInfo) return;
+    if (!_tutorialsEnabled || _isDemonstration || CommonConstant::isTestVersion || !_levelInfo) return;
     const int level = _levelInfo->getLevel();
     if (!isTutorialLevel(level)) return;
     const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, level);
