@@ -57,7 +57,7 @@ Atlas* Atlas::createWithFile(const std::string& atlasFile) {
     const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(atlasFile);
     std::string text;
     if (path.empty() || !engine::FileUtils::readFile(path, text)) {
-        engine::log("skeleton: atlas \"%s\" not found", atlasFile.c_str());
+        engine::logWarning("skeleton: atlas \"%s\" not found", atlasFile.c_str());
         return nullptr;
     }
     return createWithContents(text, path);

@@ -44,7 +44,7 @@ SkeletonData* SkeletonDataCache::getSkeletonData(const std::string& jsonFile, co
     SkeletonData* data = nullptr;
     std::string text;
     if (jsonPath.empty() || !engine::FileUtils::readFile(jsonPath, text)) {
-        engine::log("skeleton: skeleton file \"%s\" not found", jsonFile.c_str());
+        engine::logWarning("skeleton: skeleton file \"%s\" not found", jsonFile.c_str());
     } else if (Atlas* atlas = getAtlas(atlasFile)) {
         data = SkeletonJson::readSkeletonData(text, atlas, scale, jsonFile);
     }

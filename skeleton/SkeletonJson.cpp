@@ -410,11 +410,12 @@ SkeletonData* SkeletonJson::readSkeletonData(const std::string& json, Atlas* atl
         errors = e.what();  // jsoncpp throws on absurd nesting
     }
     if (!ok) {
-        engine::log("skeleton: \"%s\" is not valid JSON: %s", fileName.c_str(), errors.c_str());
+        engine::logWarning("skeleton: \"%s\" is not valid JSON: %s", fileName.c_str(), errors.c_str());
         return nullptr;
     }
     if (!(scale > 0.0f) || !std::isfinite(scale)) {
-        engine::log("skeleton: \"%s\": scale %g is not a positive number", fileName.c_str(), double(scale));
+        engine::logWarning("skeleton: \"%s\": scale %g is not a positive number", fileName.c_str(),
+                           double(scale));
         return nullptr;
     }
     return Reader(fileName, scale, atlas).read(root);

@@ -132,7 +132,7 @@ def main():
     with open(window_log, "w") as log:
         game = subprocess.Popen([game_path, "--frames", frames, "--data-dir",
                                  data_dir(os.path.join(work, "window-data")), "--record", recorded,
-                                 "--trace", window_trace, "--report"] + common,
+                                 "--trace", window_trace, "--report", "--verbose"] + common,
                                 stdout=log, stderr=subprocess.STDOUT)
     try:
         window = find_window(game)

@@ -126,8 +126,8 @@ bool ObjectSprite::readMapRecord(const engine::ValueMap& properties, engine::TMX
     if (isKnownType(type)) {
         record.type = static_cast<OBJECT_TYPE>(type);
     } else {
-        engine::log("ObjectSprite::create: unknown ITEM_TYPE %d of tile %d; the object has no kind", type,
-                    gid);
+        engine::logWarning("ObjectSprite::create: unknown ITEM_TYPE %d of tile %d; the object has no kind",
+                           type, gid);
     }
 
     // The tile gives the defaults, the object's own properties override them.

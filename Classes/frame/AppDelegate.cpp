@@ -82,7 +82,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile(CORE_ATLAS, &why)) {
         _launchFailure = "the game cannot start without its core atlas " + std::string(CORE_ATLAS) +
                          " and its picture (in " + device.folder + "): " + why;
-        log("AppDelegate: %s", _launchFailure.c_str());
+        logWarning("AppDelegate: %s", _launchFailure.c_str());
         return false;
     }
     // The progress key parts, the verify marker, the server and its salt are build settings.

@@ -64,7 +64,7 @@ int cutToInt(const Value& value) {
 float readFloat(const Value& value, float fallback, const char* key, const std::string& where) {
     double d = value.asDouble();
     if (!std::isfinite(d) || std::fabs(d) > 3.0e38) {
-        engine::log("MapParser: %s: \"%s\" is not a number, default kept", where.c_str(), key);
+        engine::logWarning("MapParser: %s: \"%s\" is not a number, default kept", where.c_str(), key);
         return fallback;
     }
     return static_cast<float>(d);
@@ -215,26 +215,27 @@ std::vector<int> MapParser::getListLevel() const {
         if (name.compare(0, kLevelPrefixLength, kLevelPrefix) != 0 || name.size() == kLevelPrefixLength ||
             !std::all_of(name.begin() + kLevelPrefixLength, name.end(),
                          [](char c) { return c >= '0' && c <= '9'; })) {
-            engine::log("MapParser: %s: layer \"%s\" is not a level layer, skipped", _fileName.c_str(),
-                        name.c_str());
+            engine::logWarning("MapParser: %s: layer \"%s\" is not a level layer, skipped", _fileName.c_str(),
+                               name.c_str());
             continue;
         }
         errno = 0;
         long n = std::strtol(name.c_str() + kLevelPrefixLength, nullptr, 10);
         if (errno != 0 || n < 1 || n > INT_MAX) {
-            engine::log("MapParser: %s: layer \"%s\" has no usable level number, skipped", _fileName.c_str(),
-                        name.c_str());
+            engine::logWarning("MapParser: %s: layer \"%s\" has no usable level number, skipped",
+                               _fileName.c_str(), name.c_str());
             continue;
         }
         // The level is looked up by its name "Level_<n>": a layer spelt otherwise would never be found.
         if (name != layerName(static_cast<int>(n))) {
-            engine::log("MapParser: %s: layer \"%s\" is not spelt as level %ld's layer \"%s\", skipped",
-                        _fileName.c_str(), name.c_str(), n, layerName(static_cast<int>(n)).c_str());
+            engine::logWarning(
+                "MapParser: %s: layer \"%s\" is not spelt as level %ld's layer \"%s\", skipped",
+                _fileName.c_str(), name.c_str(), n, layerName(static_cast<int>(n)).c_str());
             continue;
         }
         if (std::find(levels.begin(), levels.end(), static_cast<int>(n)) != levels.end()) {
-            engine::log("MapParser: %s: a second layer \"%s\" is ignored; the first one is level %ld",
-                        _fileName.c_str(), name.c_str(), n);
+            engine::logWarning("MapParser: %s: a second layer \"%s\" is ignored; the first one is level %ld",
+                               _fileName.c_str(), name.c_str(), n);
             continue;
         }
         levels.push_back(static_cast<int>(n));
@@ -261,17 +262,18 @@ std::vector<ROOM_CONFIG> MapParser::getListRoomConfig(int level) const {
             std::string where =
                 format("%s: %s (%i, %i)", _fileName.c_str(), layer->getLayerName().c_str(), j, i);
             if (type < 0 || type >= ROOM_TYPE_COUNT) {
-                engine::log("MapParser: %s: ROOM_TYPE %i is not a room, skipped", where.c_str(), type);
+                engine::logWarning("MapParser: %s: ROOM_TYPE %i is not a room, skipped", where.c_str(), type);
                 continue;
             }
             int row = kTopRow - i;
             if (row < 0 || row >= kGridSize || j >= kGridSize) {
-                engine::log("MapParser: %s: room outside the 26 x 26 grid, skipped", where.c_str());
+                engine::logWarning("MapParser: %s: room outside the 26 x 26 grid, skipped", where.c_str());
                 continue;
             }
             int color = cutToInt(engine::valueForKey(tile, CommonConstant::PROPERTY_ROOM_COLOR));
             if (color < 0 || color >= ROOM_COLOR_COUNT) {
-                engine::log("MapParser: %s: ROOM_COLOR %i is not a colour, 0 used", where.c_str(), color);
+                engine::logWarning("MapParser: %s: ROOM_COLOR %i is not a colour, 0 used", where.c_str(),
+                                   color);
                 color = 0;
             }
             ROOM_CONFIG config;

@@ -103,6 +103,15 @@ bool LevelDemonstration::initWith(int level, TouchScript script) {
         return true;
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    // A key stops it too, before the play field's keys hear it.
+    _keyListener = engine::EventListenerKeyboard::create();
+    _keyListener->onKeyPressed = [this](engine::KeyCode key, engine::Event*) {
+        if (_delivering || _leaving) return false;
+        engine::log("LevelDemonstration: the %s key", engine::keyName(key));
+        stopForPlayer("a key");
+        return true;
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_keyListener, this);
     return true;
 }
 
@@ -166,6 +175,7 @@ void LevelDemonstration::showTouch(const TouchEvent& touch) {
             break;
         }
         case TouchEvent::Kind::MOVE:
+        case TouchEvent::Kind::KEY:
             break;
         case TouchEvent::Kind::UP:
         case TouchEvent::Kind::CANCEL: {
@@ -192,6 +202,7 @@ void LevelDemonstration::restartForPlayer() {
     if (_leaving) return;
     _leaving = true;
     if (_touchListener) _touchListener->setEnabled(false);
+    if (_keyListener) _keyListener->setEnabled(false);
     SceneFlow::toPlay(_level);
 }
 

@@ -18,8 +18,8 @@
 #include "play/TouchScript.h"
 
 namespace engine {
+class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
-class EventListener;
 class Label;
 class Sprite;
 }  // namespace engine
@@ -76,4 +76,5 @@ private:
     engine::Sprite* _hand = nullptr;
     engine::Label* _label = nullptr;
     engine::EventListenerTouchOneByOne* _touchListener = nullptr;
+    engine::EventListenerKeyboard* _keyListener = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -46,7 +47,7 @@ engine::MenuItemSprite* hudButton(const char* frame, const engine::MenuItem::Cal
     engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName(frame);
     engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
     if (!normal || !pressed) {
-        engine::log("PlayScene: the button picture %s is missing", frame);
+        engine::logWarning("PlayScene: the button picture %s is missing", frame);
         return nullptr;
     }
     pressed->setColor(kPressedTint);
@@ -100,6 +101,11 @@ void PlayScene::createMenuSystemGUI() {
     if (first) previous->setEnabled(false);
 
     _hudMenu = engine::Menu::create(pause, restart, info, previous, next);
+    _hudPause = pause;
+    _hudRestart = restart;
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](engine::KeyCode key, engine::Event*) { return onKeyPressed(key); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     _hudMenu->alignItemsVerticallyWithPadding(15.0f * s);
     // The column hangs 10 points below the top, as the level label does.
     const Size button = pause->getNormalImage()->getBoundingBox().size;
@@ -247,6 +253,28 @@ void PlayScene::askQuestion(const std::string& message, void (PlayScene::*agree)
 void PlayScene::resumeAfterQuestion() {
     if (!_isTutorialPlaying) engine::AudioEngine::getInstance()->resumeAllEffects();
     engine::Director::getInstance()->resume();
+}
+
+bool PlayScene::onKeyPressed(engine::KeyCode key) {
+    // H: the level shown by its solution, as "Show me" on the pause screen shows it.
+    if (key == engine::KeyCode::H) {
+        if (isClosing() || _isDemonstration || !_hudMenu || !_hudMenu->isEnabled() ||
+            !SceneFlow::hasDemonstration(_levelInfo->getLevel()))
+            return false;
+        engine::log("PlayScene: the h key shows the level by its solution");
+        return SceneFlow::startDemonstration(_levelInfo->getLevel());
+    }
+    engine::MenuItem* button = nullptr;
+    if (key == engine::KeyCode::ESCAPE || key == engine::KeyCode::P || key == engine::KeyCode::SPACE)
+        button = _hudPause;
+    else if (key == engine::KeyCode::R)
+        button = _hudRestart;
+    if (!button || !_hudMenu || !_hudMenu->isEnabled() || !_hudMenu->isVisible() || !button->isEnabled())
+        return false;
+    engine::log("PlayScene: the %s key presses the %s button", engine::keyName(key),
+                button == _hudPause ? "pause" : "restart");
+    button->activate();
+    return true;
 }
 
 void PlayScene::buttonPauseClicked() {

@@ -265,9 +265,10 @@ void PlayScene::initObjectItems() {
                 if (object->getParent()) object->removeFromParent();
                 room->addItem(object);
             } else {
-                engine::log("PlayScene::initObjectItems: item %d at (%.1f, %.1f) lies in no room; skipped",
-                            static_cast<int>(object->getObjectType()), object->getPosition().x,
-                            object->getPosition().y);
+                engine::logWarning(
+                    "PlayScene::initObjectItems: item %d at (%.1f, %.1f) lies in no room; skipped",
+                    static_cast<int>(object->getObjectType()), object->getPosition().x,
+                    object->getPosition().y);
             }
         } else if (object->isGoalKey()) {
             Size cell = getCellIndex(object->getPosition());

@@ -19,6 +19,7 @@
 #include "characters/CharacterHost.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Vector.h"
+#include "engine/event/Event.h"
 #include "frame/GameBaseLayer.h"
 #include "level/GameDefines.h"
 #include "play/PlayGrid.h"
@@ -35,6 +36,7 @@ class EventListenerTouchOneByOne;
 class Label;
 class Layer;
 class Menu;
+class MenuItem;
 class Node;
 class RenderTexture;
 class Scene;
@@ -403,6 +405,10 @@ public:
     // The buttons and the answers of their questions.
     void buttonPauseClicked();
     void buttonRestartClicked();
+    // A key in play presses the HUD button it stands for, through the button's own handler: Escape,
+    // P and Space the pause button, R the restart button (which asks first). Keys of no button, or
+    // while the buttons are off, are not used.
+    bool onKeyPressed(engine::KeyCode key);
     void buttonInfoClicked();
     void buttonPreviousLevelClicked();
     void buttonNextLevelClicked();
@@ -445,6 +451,8 @@ private:
 
     static int _restartCounter;
     engine::Menu* _hudMenu = nullptr;
+    engine::MenuItem* _hudPause = nullptr;
+    engine::MenuItem* _hudRestart = nullptr;
     engine::Label* _levelLabel = nullptr;
     engine::Label* _levelTipLabel = nullptr;
     int _rewardAmount = 0;

@@ -185,7 +185,7 @@ void PlayScene::playTutorialStartTouch(float /*dt*/) {
         _tutorialHand = engine::Sprite::createWithSpriteFrameName("touch_down_0.png");
         if (!_tutorialHand) {
             // Without its picture the hand is an empty sprite: the demonstration still runs.
-            engine::log("PlayScene: the tutorial hand's pictures are missing");
+            engine::logWarning("PlayScene: the tutorial hand's pictures are missing");
             _tutorialHand = engine::Sprite::create();
         }
         _mapLayer->addChild(_tutorialHand, Z_ORDER_TUTORIAL_HAND);
@@ -275,7 +275,7 @@ void PlayScene::addTutorialSpriteMask(engine::RenderTexture* mask) {
     cache->removeTextureForKey(key);
     engine::Image* image = mask->newImage(true);
     if (!image) {
-        engine::log("PlayScene: the tutorial veil cannot be read back; it stays drawn as it is");
+        engine::logWarning("PlayScene: the tutorial veil cannot be read back; it stays drawn as it is");
         return;
     }
     engine::Texture2D* texture = cache->addImage(image, key);

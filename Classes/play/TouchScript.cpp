@@ -81,11 +81,29 @@ bool TouchScript::parse(const std::string& text, std::string& error) {
         }
         int wanted = 2;
         if (verb != "down" && verb != "move" && verb != "up" && verb != "cancel" && verb != "swap" &&
-            verb != "turn") {
+            verb != "turn" && verb != "key") {
             problems += "line " + std::to_string(number) + ": unknown verb '" + verb + "'\n";
             continue;
         }
         TouchScriptStep step{frame, verb, {}, number};
+        if (verb == "key") {
+            std::string name, extra;
+            engine::KeyCode key = engine::KeyCode::OTHER;
+            if (!(in >> name) || !engine::keyFromName(name, key) || key == engine::KeyCode::OTHER ||
+                (in >> extra)) {
+                problems += "line " + std::to_string(number) +
+                            ": 'key' takes one key name: escape, enter, space, p, r or h\n";
+                continue;
+            }
+            if (frame < previousFrame) {
+                problems += "line " + std::to_string(number) + ": frames must not go backwards\n";
+                continue;
+            }
+            previousFrame = frame;
+            step.key = key;
+            _steps.push_back(step);
+            continue;
+        }
         NumberRead read = NumberRead::OK;
         std::string word;
         for (int k = 0; k < wanted && read == NumberRead::OK; ++k) {
@@ -146,6 +164,12 @@ std::vector<TouchEvent> TouchScript::eventsForFrame(long frame) {
                 engine::log(
                     "TouchScript: line %d: '%s' cannot be played here (no play scene or no such room)",
                     s.line, s.verb.c_str());
+            continue;
+        }
+        if (s.verb == "key") {
+            TouchEvent e{TouchEvent::Kind::KEY, engine::Vec2(), 0};
+            e.key = s.key;
+            _expanded.emplace(s.frame, e);
             continue;
         }
         TouchEvent e{TouchEvent::Kind::DOWN, engine::Vec2(float(s.arguments[0]), float(s.arguments[1])), 0};
@@ -236,6 +260,9 @@ void TouchScript::deliver(const TouchEvent& e) {
             break;
         case TouchEvent::Kind::CANCEL:
             dispatcher->handleTouchesCancel(ids, points);
+            break;
+        case TouchEvent::Kind::KEY:
+            dispatcher->handleKeyPressed(e.key);
             break;
     }
 }

@@ -4,6 +4,7 @@
 //   FRAME down X Y | FRAME move X Y | FRAME up X Y | FRAME cancel X Y   (design points, y up)
 //   FRAME swap A B        drag room A onto room B (rooms by placement order)
 //   FRAME turn A DEGREES  drag around room A's pivot, counter-clockwise positive
+//   FRAME key NAME        a key pressed: escape, enter, space, p, r or h
 // The two room verbs become the touches a player's finger would make, from where the rooms of the
 // running level are (or, on the menu, where its three rooms stand, 0 to 2 from left to right):
 //   swap  down at room A's centre on FRAME, one move a frame for SWAP_MOVE_FRAMES frames in a
@@ -21,18 +22,22 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/event/Event.h"
 
+// A touch, or a key pressed (KEY: `key` says which; point and finger are not used).
 struct TouchEvent {
-    enum class Kind { DOWN, MOVE, UP, CANCEL } kind;
+    enum class Kind { DOWN, MOVE, UP, CANCEL, KEY } kind;
     engine::Vec2 point;
     int finger = 0;
+    engine::KeyCode key = engine::KeyCode::OTHER;
 };
 
 struct TouchScriptStep {
     long frame;
-    std::string verb;               // "down", "move", "up", "cancel", "swap", "turn"
-    std::vector<double> arguments;  // X Y, or A B, or A DEGREES
+    std::string verb;               // "down", "move", "up", "cancel", "swap", "turn", "key"
+    std::vector<double> arguments;  // X Y, or A B, or A DEGREES (none for a key)
     int line;
+    engine::KeyCode key = engine::KeyCode::OTHER;
 };
 
 class TouchScript {
@@ -81,7 +86,7 @@ public:
     // True once every touch of the script has been handed out.
     bool isFinished() const { return _next >= _steps.size() && _expanded.empty(); }
 
-    // Delivers a touch to the engine's dispatcher, as the platform delivers a finger's.
+    // Delivers a touch (or a key) to the engine's dispatcher, as the platform delivers a finger's.
     static void deliver(const TouchEvent& event);
 
 private:

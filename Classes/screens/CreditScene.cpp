@@ -45,6 +45,7 @@ bool CreditScene::init() {
     close.isPicture = true;
     close.leavesScreen = true;
     close.action = [] { SceneFlow::pop(); };
+    close.keys = {engine::KeyCode::ESCAPE};
     _buttons->add(close);
     _buttons->attach(this);
     return true;

@@ -16,7 +16,7 @@ bool GraySprite::initWithSize(float width, float height, uint8_t opacity) {
     // The nine-slice sprite stays an empty node when its picture is missing; a curtain that draws
     // nothing would let the screen behind show through, so that is a failure here.
     if (!initWithFile(PICTURE) || !getTexture()) {
-        engine::log("GraySprite::create: cannot load \"%s\"", PICTURE);
+        engine::logWarning("GraySprite::create: cannot load \"%s\"", PICTURE);
         return false;
     }
     setAnchorPoint(engine::Vec2::ZERO);

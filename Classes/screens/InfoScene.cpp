@@ -1,5 +1,6 @@
 #include "screens/InfoScene.h"
 
+#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "frame/CommonConstant.h"
 #include "frame/GameUtils.h"
@@ -42,11 +43,19 @@ bool InfoScene::init() {
                         origin.y + size.height - 0.5f * button.height - marginY);
     addChild(_close);
 
+    // The keys of a keyboard, where there is one: they press the buttons of the screens.
+    _keys = ScreenWidgets::createLabel(ScreenWidgets::FONT_TEXT, STR_KEYS);
+    _keys->setScale(tablet ? 0.5f : 0.4f);
+    _keys->setPosition(origin.x + 0.5f * size.width,
+                       origin.y + 0.5f * _keys->getBoundingBox().size.height + marginY);
+    addChild(_keys);
+
     ScreenButtons::Button close;
     close.node = _close;
     close.isPicture = true;
     close.leavesScreen = true;
     close.action = [] { SceneFlow::pop(); };
+    close.keys = {engine::KeyCode::ESCAPE};
     _buttons->add(close);
     _buttons->attach(this);
     return true;

@@ -104,6 +104,7 @@ bool LevelFailedScene::initWithLevel(int level) {
         ScreenButtons::Button showMe;
         showMe.node = _showMe;
         showMe.leavesScreen = true;
+        showMe.keys = {engine::KeyCode::H};
         showMe.action = [level] { SceneFlow::startDemonstration(level); };
         _buttons->add(showMe);
     }

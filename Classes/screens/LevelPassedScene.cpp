@@ -114,6 +114,7 @@ bool LevelPassedScene::initWithLevel(int level) {
     } else {
         next.leavesScreen = true;
         next.action = [this] { startLoading(SceneFlow::getNextLevel(_level)); };
+        next.keys = {engine::KeyCode::ENTER};
     }
     _buttons->add(next);
     ScreenButtons::Button share;

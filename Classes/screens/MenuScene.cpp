@@ -142,7 +142,7 @@ void MenuScene::createGUI() {
         _menuRooms.pushBack(left);
         _menuRooms.pushBack(right);
     } else {
-        engine::log("MenuScene::createGUI: the menu's rooms cannot be built");
+        engine::logWarning("MenuScene::createGUI: the menu's rooms cannot be built");
         _middleRoom = nullptr;
     }
 
@@ -178,6 +178,26 @@ void MenuScene::createTouchListener() {
     _touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         _touchListener, this);
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [this](engine::KeyCode key, engine::Event*) { return onKeyPressed(key); };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+}
+
+bool MenuScene::onKeyPressed(engine::KeyCode key) {
+    if (key != engine::KeyCode::ENTER) return true;
+    if (_isBusy || _isLeaving || _isTouching || !_touchListener->isEnabled() || _menuRooms.size() < 2)
+        return true;
+    if (CommonConstant::currentLevel < 1) {
+        engine::log("MenuScene::onKeyPressed: the saved progress has not arrived; the rooms wait");
+        return true;
+    }
+    engine::log("MenuScene: the enter key swaps the outer rooms");
+    if (_tutorialHand) removeTutorial();
+    cancelSwapRoomAction();
+    _selectedRoom = _menuRooms.at(0);
+    startSwap(_menuRooms.at(1));
+    cancelSwapRoomAction();
+    return true;
 }
 
 void MenuScene::resetRunState() {
@@ -464,7 +484,7 @@ void MenuScene::startSwap(RoomSprite* target) {
         _heroSkeleton->addAnimation(0, "running", true, 0.0f);
     } else {
         // A hero that cannot be shown cannot stand up: the curtain falls at once.
-        engine::log("MenuScene: the hero cannot be shown; the curtain falls at once");
+        engine::logWarning("MenuScene: the hero cannot be shown; the curtain falls at once");
         startRunningOff();
     }
 }

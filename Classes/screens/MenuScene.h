@@ -19,6 +19,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Vector.h"
+#include "engine/event/Event.h"
 #include "screens/ScreenBaseLayer.h"
 
 namespace engine {
@@ -74,6 +75,10 @@ public:
     void onTouchCancelled(engine::Touch* touch, engine::Event* event);
     void processTouchBegin(const engine::Vec2& point);
     void processTouchMove(const engine::Vec2& point);
+    // Enter starts the game as the player's swap does: the left room goes onto the right one, through
+    // the same swap, with the same waits (no key is heard while a finger is down, a button blinks or
+    // the menu is leaving; the rooms wait for the saved progress). Every key is taken.
+    bool onKeyPressed(engine::KeyCode key);
     // The first button, then the first outer room, whose box holds the point; null for none.
     engine::Node* getTouchNode(const engine::Vec2& point) const;
     // The held room goes back and its copy goes; a highlighted target goes back.

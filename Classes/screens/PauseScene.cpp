@@ -67,6 +67,8 @@ bool PauseScene::init() {
     ScreenButtons::Button resume;
     resume.node = _resume;
     resume.action = [] { SceneFlow::pop(); };
+    // Escape backs out of the pause; P and Space resume as they paused.
+    resume.keys = {engine::KeyCode::ESCAPE, engine::KeyCode::P, engine::KeyCode::SPACE};
     _buttons->add(resume);
     ScreenButtons::Button setting;
     setting.node = _setting;
@@ -82,6 +84,7 @@ bool PauseScene::init() {
         ScreenButtons::Button showMe;
         showMe.node = _showMe;
         showMe.leavesScreen = true;
+        showMe.keys = {engine::KeyCode::H};
         showMe.action = [level] { SceneFlow::startDemonstration(level); };
         _buttons->add(showMe);
     }

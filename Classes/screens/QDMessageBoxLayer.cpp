@@ -45,8 +45,9 @@ engine::Label* createLabel(const char* font, const std::string& text, engine::Te
                            float maxLineWidth) {
     if (engine::Label* label = engine::Label::createWithBMFont(font, text, alignment, maxLineWidth))
         return label;
-    engine::log("QDMessageBoxLayer: the font \"%s\" cannot be read; \"%s\" is shown in the system font", font,
-                text.c_str());
+    engine::logWarning(
+        "QDMessageBoxLayer: the font \"%s\" cannot be read; \"%s\" is shown in the system font", font,
+        text.c_str());
     engine::Label* label = engine::Label::createWithSystemFont(text, "Arial", kFallbackFontSize);
     label->setMaxLineWidth(maxLineWidth);
     label->setHorizontalAlignment(alignment);
@@ -145,6 +146,9 @@ bool QDMessageBoxLayer::initWithMessage(const std::string& message, engine::Node
     _touchListener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) { onTouchEnded(touch); };
     _touchListener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { onTouchCancelled(); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    _keyListener = engine::EventListenerKeyboard::create();
+    _keyListener->onKeyPressed = [this](engine::KeyCode key, engine::Event*) { return onKeyPressed(key); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_keyListener, this);
     return true;
 }
 
@@ -203,6 +207,28 @@ void QDMessageBoxLayer::onTouchEnded(engine::Touch* touch) {
         label->setColor(engine::Color3B::WHITE);
         return;
     }
+    tapLabel(label);
+}
+
+bool QDMessageBoxLayer::onKeyPressed(engine::KeyCode key) {
+    // Taken in any case: no key reaches the screen behind a question.
+    if (_isExecutingCommand) return true;
+    engine::Label* label = nullptr;
+    if (key == engine::KeyCode::ENTER)
+        label = _okLabel;
+    else if (key == engine::KeyCode::ESCAPE)
+        label = _cancelLabel ? _cancelLabel : _okLabel;
+    if (!label) return true;
+    engine::log("QDMessageBoxLayer: the %s key answers \"%s\"", engine::keyName(key),
+                label->getString().c_str());
+    // A finger on a button lets go of it.
+    if (_pressedLabel) _pressedLabel->setColor(engine::Color3B::WHITE);
+    _pressedLabel = nullptr;
+    tapLabel(label);
+    return true;
+}
+
+void QDMessageBoxLayer::tapLabel(engine::Label* label) {
     _isExecutingCommand = true;
     // The engine may have been paused by the scene that asked; the blink needs it running.
     auto* director = engine::Director::getInstance();

@@ -7,13 +7,18 @@
 // engine, so the tapped button can blink. The chosen action then runs as an action of the target,
 // that is on the target's next action tick, after the dialog is gone. The dialog swallows every
 // touch, so nothing behind it reacts, and it takes no second answer once one is under way.
+//
+// Keys answer as the buttons do, through the same tap: Enter is "Yes" (the OK button), Escape is "No"
+// (the cancel button, or the lone "OK"). The dialog takes every key while it is up.
 
 #include <string>
 
 #include "engine/base/Vector.h"
+#include "engine/event/Event.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
+class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class FiniteTimeAction;
 class Label;
@@ -68,6 +73,9 @@ private:
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
     void onTouchCancelled();
+    bool onKeyPressed(engine::KeyCode key);
+    // The button tapped: the engine runs again, the click, the blink, then its action.
+    void tapLabel(engine::Label* label);
     void runButtonAction(engine::Label* label);
 
     std::string _message;
@@ -84,4 +92,5 @@ private:
     engine::Vector<engine::Label*> _touchableLabels;  // OK first
     engine::Label* _pressedLabel = nullptr;
     engine::EventListenerTouchOneByOne* _touchListener = nullptr;
+    engine::EventListenerKeyboard* _keyListener = nullptr;
 };

@@ -99,7 +99,7 @@ bool SceneFlow::toPlay(int level) {
         engine::log("SceneFlow: no play scene can be made yet; level %d is not opened, back to the menu",
                     level);
     } else if (!(play = playSceneFactory()(level))) {
-        engine::log("SceneFlow: the play scene of level %d cannot be made; back to the menu", level);
+        engine::logWarning("SceneFlow: the play scene of level %d cannot be made; back to the menu", level);
     }
     if (!play) {
         // Never a silent return to the menu: the player hears why.

@@ -1,7 +1,10 @@
 #include "screens/ScreenButtons.h"
 
+#include <algorithm>
+
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
@@ -20,9 +23,14 @@ ScreenButtons::~ScreenButtons() {
     // A blink still running would call back into a list that is gone.
     for (const Button& button : _buttons)
         button.node->stopActionByTag(kBlinkActionTag);
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     if (_listener) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_listener);
+        dispatcher->removeEventListener(_listener);
         _listener->release();
+    }
+    if (_keyListener) {
+        dispatcher->removeEventListener(_keyListener);
+        _keyListener->release();
     }
 }
 
@@ -41,8 +49,12 @@ void ScreenButtons::attach(engine::Node* layer) {
     _listener->onTouchMoved = [this](engine::Touch* touch, engine::Event*) { onTouchMoved(touch); };
     _listener->onTouchEnded = [this](engine::Touch* touch, engine::Event*) { onTouchEnded(touch); };
     _listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { onTouchCancelled(); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener,
-                                                                                                  layer);
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(_listener, layer);
+    _keyListener = engine::EventListenerKeyboard::create();
+    _keyListener->retain();
+    _keyListener->onKeyPressed = [this](engine::KeyCode key, engine::Event*) { return onKeyPressed(key); };
+    dispatcher->addEventListenerWithSceneGraphPriority(_keyListener, layer);
 }
 
 int ScreenButtons::buttonAt(const engine::Vec2& world) const {
@@ -94,6 +106,28 @@ void ScreenButtons::onTouchEnded(engine::Touch* touch) {
         release(index);
         return;
     }
+    tap(index);
+}
+
+bool ScreenButtons::onKeyPressed(engine::KeyCode key) {
+    // The same two rules as a finger: nothing once the screen is being left, nothing while an
+    // exclusive blink runs.
+    if (!_listener->isEnabled() || _busy) return true;
+    for (size_t i = 0; i < _buttons.size(); ++i) {
+        const Button& button = _buttons[i];
+        if (!button.node->isVisible() || !button.node->getParent()) continue;
+        if (std::find(button.keys.begin(), button.keys.end(), key) == button.keys.end()) continue;
+        engine::log("ScreenButtons: the %s key presses a button", engine::keyName(key));
+        // A finger holding another button lets go of it.
+        if (_pressed >= 0 && _pressed != int(i)) release(_pressed);
+        _pressed = -1;
+        tap(int(i));
+        return true;
+    }
+    return true;
+}
+
+void ScreenButtons::tap(int index) {
     const Button& button = _buttons[size_t(index)];
     if (button.playsClick) ScreenWidgets::playClick();
     if (button.leavesScreen) _listener->setEnabled(false);

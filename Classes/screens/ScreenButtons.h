@@ -15,9 +15,11 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Vector.h"
+#include "engine/event/Event.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
+class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
@@ -47,6 +49,8 @@ public:
         std::function<void()> onTap;
         // After the blink.
         std::function<void()> action;
+        // The keys that press it.
+        std::vector<engine::KeyCode> keys;
     };
 
     explicit ScreenButtons(STYLE style) : _style(style) {}
@@ -55,10 +59,11 @@ public:
     ScreenButtons& operator=(const ScreenButtons&) = delete;
 
     void add(const Button& button);
-    // Registers the listener on `layer`, the parent of the buttons.
+    // Registers the touch and the keyboard listener on `layer`, the parent of the buttons.
     void attach(engine::Node* layer);
 
     engine::EventListenerTouchOneByOne* getListener() const { return _listener; }
+    engine::EventListenerKeyboard* getKeyListener() const { return _keyListener; }
     engine::Node* getPressed() const { return _pressed < 0 ? nullptr : _buttons[size_t(_pressed)].node; }
     // A blink of an exclusive button is under way.
     bool isBusy() const { return _busy; }
@@ -71,6 +76,10 @@ private:
     void onTouchMoved(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
     void onTouchCancelled();
+    // A key: the visible button it stands for is tapped; every key is taken.
+    bool onKeyPressed(engine::KeyCode key);
+    // What a finger lifted on the button does: click, blink, action.
+    void tap(int index);
     // The look of a button the finger has left without a tap.
     void release(int index);
 
@@ -81,4 +90,5 @@ private:
     int _pressed = -1;
     bool _busy = false;
     engine::EventListenerTouchOneByOne* _listener = nullptr;  // retained
+    engine::EventListenerKeyboard* _keyListener = nullptr;    // retained
 };

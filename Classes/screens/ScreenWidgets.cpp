@@ -32,8 +32,9 @@ engine::Label* ScreenWidgets::createLabel(const char* font, const std::string& t
                                           engine::TextHAlignment alignment, float maxLineWidth) {
     engine::Label* label = engine::Label::createWithBMFont(font, text, alignment, maxLineWidth);
     if (!label) {
-        engine::log("ScreenWidgets: the font \"%s\" cannot be read; \"%s\" is shown in the system font", font,
-                    text.c_str());
+        engine::logWarning(
+            "ScreenWidgets: the font \"%s\" cannot be read; \"%s\" is shown in the system font", font,
+            text.c_str());
         label = engine::Label::createWithSystemFont(text, "Arial", kFallbackFontSize);
         label->setMaxLineWidth(maxLineWidth);
         label->setHorizontalAlignment(alignment);

@@ -118,6 +118,7 @@ bool SettingScene::initWithOpener(SETTING_OPENER opener) {
     accept.node = _accept;
     accept.isPicture = true;
     accept.action = [] { SceneFlow::pop(); };
+    accept.keys = {engine::KeyCode::ESCAPE};
     _buttons->add(accept);
     _buttons->attach(this);
     return true;

@@ -45,12 +45,12 @@ bool BuildSettings::load(const std::string& fileName) {
     const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(fileName);
     std::string text;
     if (path.empty() || !engine::FileUtils::readFile(path, text)) {
-        engine::log("BuildSettings::load: cannot read %s", fileName.c_str());
+        engine::logWarning("BuildSettings::load: cannot read %s", fileName.c_str());
         return false;
     }
     Json::Value root;
     if (!CJsonSerializer::parse(text, root) || !root.isObject()) {
-        engine::log("BuildSettings::load: %s is not a JSON object", fileName.c_str());
+        engine::logWarning("BuildSettings::load: %s is not a JSON object", fileName.c_str());
         return false;
     }
     Values next;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/error.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,16 +19,27 @@ void pauseChannel(int channel) {
         SDL_Delay(1);
     Mix_Pause(channel);
 }
+
+// ALSA prints every step of a failed search for a sound card to standard error (eight lines on a
+// machine with none). While the device is opened it says nothing; whatever went wrong reaches the
+// log once, in SDL's own words.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+struct QuietAlsa {
+    QuietAlsa() { snd_lib_error_set_handler(&quietAlsa); }
+    ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
+};
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::create() {
+    QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("MixerAudioBackend: no audio: %s", SDL_GetError());
+        logWarning("MixerAudioBackend: no audio: %s", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("MixerAudioBackend: cannot open the audio device: %s", Mix_GetError());
+        logWarning("MixerAudioBackend: cannot open the audio device (the game stays silent): %s",
+                   Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -55,7 +67,7 @@ Mix_Music* MixerAudioBackend::musicFor(const std::string& path) {
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
         // Said once: a file that cannot be decoded is not tried again on every play.
-        log("MixerAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
+        logWarning("MixerAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
         _undecodable.insert(path);
         return nullptr;
     }
@@ -69,7 +81,7 @@ Mix_Chunk* MixerAudioBackend::chunkFor(const std::string& path) {
     if (_undecodable.count(path)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
-        log("MixerAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
+        logWarning("MixerAudioBackend: cannot decode %s: %s", path.c_str(), Mix_GetError());
         _undecodable.insert(path);
         return nullptr;
     }
@@ -86,7 +98,7 @@ bool MixerAudioBackend::playMusic(const std::string& path, int loops) {
     if (!music) return false;
     Mix_HaltMusic();
     if (Mix_PlayMusic(music, loops == kLoopForever ? -1 : loops + 1) != 0) {
-        log("MixerAudioBackend: cannot play %s: %s", path.c_str(), Mix_GetError());
+        logWarning("MixerAudioBackend: cannot play %s: %s", path.c_str(), Mix_GetError());
         return false;
     }
     _musicPath = path;

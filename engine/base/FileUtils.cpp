@@ -100,7 +100,7 @@ bool FileUtils::createDirectories(const std::string& path) {
         std::string part = path.substr(0, pos);
         if (part.empty() || isDirectory(part)) continue;
         if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-            log("FileUtils: cannot create folder %s: %s", part.c_str(), std::strerror(errno));
+            logWarning("FileUtils: cannot create folder %s: %s", part.c_str(), std::strerror(errno));
             return false;
         }
     }
@@ -161,8 +161,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     // The rename would replace a file this process cannot open as readily as any other.
     const int existing = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (existing < 0 && errno != ENOENT) {
-        log("FileUtils: %s is there but cannot be opened (%s); it is not written over", path.c_str(),
-            std::strerror(errno));
+        logWarning("FileUtils: %s is there but cannot be opened (%s); it is not written over", path.c_str(),
+                   std::strerror(errno));
         return false;
     }
     if (existing >= 0) {
@@ -170,7 +170,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         const bool plain = ::fstat(existing, &st) == 0 && S_ISREG(st.st_mode);
         ::close(existing);
         if (!plain) {
-            log("FileUtils: %s is there but is not a plain file; it is not written over", path.c_str());
+            logWarning("FileUtils: %s is there but is not a plain file; it is not written over",
+                       path.c_str());
             return false;
         }
     }
@@ -179,7 +180,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("FileUtils: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+        logWarning("FileUtils: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
         return false;
     }
     const char* data = content.data();
@@ -188,7 +189,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         ssize_t written = ::write(fd, data, left);
         if (written < 0) {
             if (errno == EINTR) continue;
-            log("FileUtils: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
+            logWarning("FileUtils: cannot write %s: %s", tmp.c_str(), std::strerror(errno));
             ::close(fd);
             ::unlink(tmp.c_str());
             return false;
@@ -200,12 +201,12 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     bool flushed = ::fsync(fd) == 0;
     bool closed = ::close(fd) == 0;
     if (!flushed || !closed) {
-        log("FileUtils: cannot flush %s: %s", tmp.c_str(), std::strerror(errno));
+        logWarning("FileUtils: cannot flush %s: %s", tmp.c_str(), std::strerror(errno));
         ::unlink(tmp.c_str());
         return false;
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        log("FileUtils: cannot replace %s: %s", path.c_str(), std::strerror(errno));
+        logWarning("FileUtils: cannot replace %s: %s", path.c_str(), std::strerror(errno));
         ::unlink(tmp.c_str());
         return false;
     }

@@ -16,11 +16,12 @@ LogSink& currentSink() {
     static LogSink sink;
     return sink;
 }
-}  // namespace
+bool& everyLine() {
+    static bool every = true;
+    return every;
+}
 
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+__attribute__((format(printf, 2, 0))) void write(bool warning, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int needed = std::vsnprintf(nullptr, 0, format, copy);
@@ -31,14 +32,38 @@ void log(const char* format, ...) {
         std::vsnprintf(buffer.data(), buffer.size(), format, args);
         line.assign(buffer.data(), static_cast<size_t>(needed));
     }
-    va_end(args);
 
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (currentSink()) {
         currentSink()(line);
-    } else {
+    } else if (warning || everyLine()) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+}
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    write(false, format, args);
+    va_end(args);
+}
+
+void logWarning(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    write(true, format, args);
+    va_end(args);
+}
+
+void setLogShowsEveryLine(bool every) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    everyLine() = every;
+}
+
+bool logShowsEveryLine() {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    return everyLine();
 }
 
 LogSink setLogSink(LogSink sink) {

@@ -55,7 +55,8 @@ void UserDefault::load() {
             return;  // first start: nothing stored yet
         case FileUtils::StoredFile::UNREADABLE:
             _leaveFileAlone = true;
-            log("UserDefault: %s is there but cannot be opened (%s); the settings are the defaults for "
+            logWarning(
+                "UserDefault: %s is there but cannot be opened (%s); the settings are the defaults for "
                 "this run and the file is not written over",
                 _path.c_str(), why.c_str());
             return;
@@ -68,8 +69,8 @@ void UserDefault::load() {
         root = doc.FirstChildElement("userDefault");
     if (!root) {
         std::string kept = keepUnreadable(_path);
-        log("UserDefault: %s cannot be read; starting from defaults (the old file is kept as %s)",
-            _path.c_str(), kept.empty() ? "nothing" : kept.c_str());
+        logWarning("UserDefault: %s cannot be read; starting from defaults (the old file is kept as %s)",
+                   _path.c_str(), kept.empty() ? "nothing" : kept.c_str());
         return;
     }
     for (const tinyxml2::XMLElement* e = root->FirstChildElement("bool"); e;
@@ -77,7 +78,7 @@ void UserDefault::load() {
         const char* key = e->Attribute("key");
         bool value = false;
         if (!key || e->QueryBoolAttribute("value", &value) != tinyxml2::XML_SUCCESS) {
-            log("UserDefault: skipping a malformed entry in %s", _path.c_str());
+            logWarning("UserDefault: skipping a malformed entry in %s", _path.c_str());
             continue;
         }
         _values[key] = value;

@@ -1,5 +1,6 @@
 #pragma once
-// Events: touches (one finger each, in design points, y up) and custom events with a name.
+// Events: touches (one finger each, in design points, y up), keys pressed on a keyboard and custom
+// events with a name.
 
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ private:
 
 class Event {
 public:
-    enum class Type { TOUCH, CUSTOM };
+    enum class Type { TOUCH, KEYBOARD, CUSTOM };
     explicit Event(Type type) : _type(type) {}
     virtual ~Event() = default;
     Type getType() const { return _type; }
@@ -61,6 +62,26 @@ private:
     EventCode _code = EventCode::BEGAN;
     std::vector<Touch*> _touches;
 };
+
+// The keys the game answers to. The front end turns its own key codes into these; any other key is
+// OTHER and nobody acts on it.
+enum class KeyCode { OTHER, ESCAPE, ENTER, SPACE, P, R, H };
+
+// A key pressed (not the repeats of a key held down).
+class EventKeyboard : public Event {
+public:
+    explicit EventKeyboard(KeyCode key) : Event(Type::KEYBOARD), _key(key) {}
+    KeyCode getKeyCode() const { return _key; }
+
+private:
+    KeyCode _key;
+};
+
+// The name of a key as the log, replays and tests write it ("escape", "enter", "space", "p", "r", "h");
+// "other" for OTHER.
+const char* keyName(KeyCode key);
+// The key of a name written so; false for a name of no key.
+bool keyFromName(const std::string& name, KeyCode& key);
 
 // A named event with a raw user-data pointer. It is a plain value: it can be stored and dispatched later.
 class EventCustom : public Event {

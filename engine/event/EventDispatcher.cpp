@@ -211,6 +211,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
     if (!event) return;
     if (event->getType() == Event::Type::TOUCH) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
+    } else if (event->getType() == Event::Type::KEYBOARD) {
+        if (_enabled) dispatchKeyboard(static_cast<EventKeyboard*>(event));
     } else {
         auto* custom = static_cast<EventCustom*>(event);
         if (!_enabled) {
@@ -239,6 +241,24 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
         static_cast<EventListenerCustom*>(l)->_callback(event);
         if (event->isStopped()) break;
     }
+}
+
+bool EventDispatcher::dispatchKeyboard(EventKeyboard* event) {
+    Snapshot snapshot(orderedListeners(EventListener::Type::KEYBOARD, nullptr));
+    for (EventListener* l : snapshot.listeners) {
+        if (!l->_registered || l->_paused || !l->_enabled) continue;
+        event->resetPropagation();
+        event->setCurrentTarget(l->_node);
+        bool used = static_cast<EventListenerKeyboard*>(l)->onKeyPressed(event->getKeyCode(), event);
+        if (used || event->isStopped()) return used;
+    }
+    return false;
+}
+
+bool EventDispatcher::handleKeyPressed(KeyCode key) {
+    if (!_enabled) return false;
+    EventKeyboard event(key);
+    return dispatchKeyboard(&event);
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {

@@ -1,5 +1,5 @@
 #pragma once
-// Delivers touches and custom events to listeners.
+// Delivers touches, keys and custom events to listeners.
 //
 // Order: fixed priorities below 0 (lowest first), then listeners tied to nodes in the reverse of
 // drawing order (front-most first: a node's children with z >= 0 and later siblings come before it),
@@ -58,6 +58,10 @@ public:
     void handleTouchesEnd(const std::vector<int>& ids, const std::vector<Vec2>& points);
     void handleTouchesCancel(const std::vector<int>& ids, const std::vector<Vec2>& points);
     void cancelAllTouches();
+    // A key pressed on the front end's keyboard: the listeners hear it in the order above until one
+    // has used it. Like a touch, a key pressed during a scene change is not delivered. True when a
+    // listener used it.
+    bool handleKeyPressed(KeyCode key);
 
     // The root whose drawing order ranks node listeners (the running scene); set by the Director.
     void setSceneGraphRootProvider(std::function<std::vector<Node*>()> provider) {
@@ -70,6 +74,7 @@ private:
     std::vector<EventListener*> orderedListeners(EventListener::Type type, const std::string* customName);
     void dispatchTouchEvent(EventTouch* event);
     void dispatchCustom(EventCustom* event);
+    bool dispatchKeyboard(EventKeyboard* event);
     void handleTouches(EventTouch::EventCode code, const std::vector<int>& ids,
                        const std::vector<Vec2>& points);
     void unregister(EventListener* listener);

@@ -18,6 +18,18 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() const {
     return copy;
 }
 
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    auto* listener = new EventListenerKeyboard();
+    listener->autorelease();
+    return listener;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::clone() const {
+    auto* copy = create();
+    copy->onKeyPressed = onKeyPressed;
+    return copy;
+}
+
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
                                                  std::function<void(EventCustom*)> callback) {
     auto* listener = new EventListenerCustom();

@@ -1,5 +1,5 @@
 #pragma once
-// Listeners: one-by-one touch listeners and custom-event listeners.
+// Listeners: one-by-one touch listeners, keyboard listeners and custom-event listeners.
 
 #include <functional>
 #include <string>
@@ -14,7 +14,7 @@ class EventDispatcher;
 
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, CUSTOM };
+    enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, CUSTOM };
 
     Type getType() const { return _type; }
     // A disabled listener receives nothing, not even the end of a touch it had taken.
@@ -66,6 +66,22 @@ private:
     EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
     bool _swallow = false;
     std::vector<Touch*> _claimedTouches;
+};
+
+// Hears each key pressed. A listener that answers true has used the key: listeners after it never
+// hear it. A screen that covers what is behind it answers true for every key, so that a key meant for
+// it never reaches a screen it covers.
+class EventListenerKeyboard : public EventListener {
+public:
+    static EventListenerKeyboard* create();
+
+    std::function<bool(KeyCode, Event*)> onKeyPressed;
+
+    bool checkAvailable() const override { return static_cast<bool>(onKeyPressed); }
+    EventListenerKeyboard* clone() const override;
+
+private:
+    EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
 };
 
 class EventListenerCustom : public EventListener {

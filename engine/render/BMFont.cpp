@@ -316,7 +316,7 @@ bool BMFont::loadPages(const std::vector<std::string>& files) {
         }
         image->release();
         if (!texture) {
-            log("BMFont: '%s' cannot load its page '%s'", _path.c_str(), file.c_str());
+            logWarning("BMFont: '%s' cannot load its page '%s'", _path.c_str(), file.c_str());
             return false;
         }
         texture->setDebugName(path);
@@ -361,9 +361,9 @@ BMFont* BMFontCache::getFont(const std::string& fntFile) {
     BMFont* font = nullptr;
     std::string contents;
     if (path.empty()) {
-        log("BMFont: font file '%s' not found", fntFile.c_str());
+        logWarning("BMFont: font file '%s' not found", fntFile.c_str());
     } else if (!FileUtils::readFile(path, contents) || contents.empty()) {
-        log("BMFont: cannot read '%s'", path.c_str());
+        logWarning("BMFont: cannot read '%s'", path.c_str());
     } else {
         font = BMFont::createWithContents(contents, path);
     }

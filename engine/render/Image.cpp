@@ -16,13 +16,13 @@ bool Image::initWithImageData(const unsigned char* data, size_t length) {
     if (!rw) return false;
     SDL_Surface* surface = IMG_Load_RW(rw, 1);
     if (!surface) {
-        log("Image: cannot decode picture: %s", IMG_GetError());
+        logWarning("Image: cannot decode picture: %s", IMG_GetError());
         return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
     if (!rgba) {
-        log("Image: cannot convert picture: %s", SDL_GetError());
+        logWarning("Image: cannot convert picture: %s", SDL_GetError());
         return false;
     }
     _width = rgba->w;
@@ -42,16 +42,16 @@ bool Image::initWithImageData(const unsigned char* data, size_t length) {
 bool Image::initWithImageFile(const std::string& filename) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
     if (path.empty()) {
-        log("Image: picture \"%s\" not found", filename.c_str());
+        logWarning("Image: picture \"%s\" not found", filename.c_str());
         return false;
     }
     std::string bytes;
     if (!FileUtils::readFile(path, bytes)) {
-        log("Image: cannot read %s", path.c_str());
+        logWarning("Image: cannot read %s", path.c_str());
         return false;
     }
     if (!initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
-        log("Image: %s is not a picture", path.c_str());
+        logWarning("Image: %s is not a picture", path.c_str());
         return false;
     }
     _filePath = path;
@@ -81,7 +81,7 @@ bool Image::saveToFile(const std::string& path) const {
     bool ok = IMG_SavePNG(surface, tmp.c_str()) == 0;
     SDL_FreeSurface(surface);
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        log("Image: cannot write %s", path.c_str());
+        logWarning("Image: cannot write %s", path.c_str());
         std::remove(tmp.c_str());
         return false;
     }

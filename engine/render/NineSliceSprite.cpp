@@ -75,7 +75,7 @@ bool NineSliceSprite::initWithFile(const std::string& filename, const Rect& capI
     if (filename.empty()) return initEmpty();
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) {
-        log("NineSliceSprite: picture \"%s\" cannot be shown; the node stays empty", filename.c_str());
+        logWarning("NineSliceSprite: picture \"%s\" cannot be shown; the node stays empty", filename.c_str());
         return initEmpty();
     }
     return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false, capInsets);

@@ -45,7 +45,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
 bool RenderTexture::initWithWidthAndHeight(int width, int height) {
     if (!Node::init()) return false;
     if (width <= 0 || height <= 0) {
-        log("RenderTexture: cannot make a %dx%d texture", width, height);
+        logWarning("RenderTexture: cannot make a %dx%d texture", width, height);
         return false;
     }
     float factor = Director::getInstance()->getContentScaleFactor();
@@ -54,7 +54,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height) {
     auto* texture = new Texture2D();
     if (!texture->initWithSize(pixelsWide, pixelsHigh)) {
         texture->release();
-        log("RenderTexture: cannot make a %dx%d texture", width, height);
+        logWarning("RenderTexture: cannot make a %dx%d texture", width, height);
         return false;
     }
     texture->setDebugName("render texture");
@@ -111,7 +111,7 @@ Image* RenderTexture::newImage(bool flipImage) {
     if (!backend || !_texture) return nullptr;
     auto* image = new Image();
     if (!backend->readTarget(_texture, image) || !image->isValid()) {
-        log("RenderTexture: cannot read the texture back");
+        logWarning("RenderTexture: cannot read the texture back");
         image->release();
         return nullptr;
     }

@@ -114,7 +114,7 @@ SDL_Texture* SdlRenderBackend::sdlTexture(Texture2D* texture) {
     if (!h->texture) {
         h->texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, hgt);
         if (!h->texture) {
-            log("SdlRenderBackend: cannot make a %dx%d texture: %s", w, hgt, SDL_GetError());
+            logWarning("SdlRenderBackend: cannot make a %dx%d texture: %s", w, hgt, SDL_GetError());
             return nullptr;
         }
     }
@@ -153,7 +153,7 @@ void SdlRenderBackend::drawTriangles(const V2F_C4B_T2F* vertices, size_t count, 
     // Untextured geometry takes its blend mode from the draw blend mode; SDL applies it to geometry
     // without a texture through the renderer's state.
     if (SDL_RenderGeometry(_renderer, tex, out.data(), static_cast<int>(count - count % 3), nullptr, 0) != 0)
-        log("SdlRenderBackend: drawing failed: %s", SDL_GetError());
+        logWarning("SdlRenderBackend: drawing failed: %s", SDL_GetError());
 }
 
 void SdlRenderBackend::drawLines(const V2F_C4B_T2F* vertices, size_t count, float width) {
@@ -191,7 +191,7 @@ void SdlRenderBackend::beginTarget(Texture2D* target, bool clear, const Color4F&
         h->texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, hgt);
         h->isTarget = true;
         if (!h->texture) {
-            log("SdlRenderBackend: cannot make a %dx%d render target: %s", w, hgt, SDL_GetError());
+            logWarning("SdlRenderBackend: cannot make a %dx%d render target: %s", w, hgt, SDL_GetError());
             return;
         }
         SDL_SetTextureBlendMode(h->texture, SDL_BLENDMODE_BLEND);
@@ -237,7 +237,7 @@ bool SdlRenderBackend::readTarget(Texture2D* target, Image* out) {
     bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0;
     SDL_SetRenderTarget(_renderer, previous);
     if (!ok) {
-        log("SdlRenderBackend: cannot read a render target: %s", SDL_GetError());
+        logWarning("SdlRenderBackend: cannot read a render target: %s", SDL_GetError());
         return false;
     }
     return out->initWithRawData(pixels.data(), w, hgt);
@@ -250,7 +250,7 @@ bool SdlRenderBackend::readFrame(Image* out) {
     SDL_RenderSetClipRect(_renderer, nullptr);
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
-        log("SdlRenderBackend: cannot read the frame: %s", SDL_GetError());
+        logWarning("SdlRenderBackend: cannot read the frame: %s", SDL_GetError());
         return false;
     }
     for (size_t i = 3; i < pixels.size(); i += 4)

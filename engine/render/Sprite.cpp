@@ -79,7 +79,7 @@ bool Sprite::initWithFile(const std::string& filename) {
     if (filename.empty()) return initEmpty();
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) {
-        log("Sprite: picture \"%s\" cannot be shown; the sprite stays empty", filename.c_str());
+        logWarning("Sprite: picture \"%s\" cannot be shown; the sprite stays empty", filename.c_str());
         return initEmpty();
     }
     return initWithTexture(texture, fullRect(texture), false);
@@ -89,7 +89,7 @@ bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
     if (filename.empty()) return initEmpty();
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) {
-        log("Sprite: picture \"%s\" cannot be shown; the sprite stays empty", filename.c_str());
+        logWarning("Sprite: picture \"%s\" cannot be shown; the sprite stays empty", filename.c_str());
         return initEmpty();
     }
     return initWithTexture(texture, rect, false);
@@ -180,7 +180,7 @@ void Sprite::setTexture(Texture2D* texture) {
 void Sprite::setTexture(const std::string& filename) {
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture) {
-        log("Sprite: picture \"%s\" cannot be shown", filename.c_str());
+        logWarning("Sprite: picture \"%s\" cannot be shown", filename.c_str());
         return;
     }
     setTexture(texture);

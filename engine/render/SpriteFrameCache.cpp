@@ -136,8 +136,8 @@ bool readFrameRecord(const std::string& plist, const std::string& name, const Va
     }
     if (!parseRect(firstOf(entry, {"frame", "textureRect"}), out.rect) || out.rect.size.width < 0 ||
         out.rect.size.height < 0) {
-        log("SpriteFrameCache: %s: frame \"%s\" has no readable rectangle; skipped", plist.c_str(),
-            name.c_str());
+        logWarning("SpriteFrameCache: %s: frame \"%s\" has no readable rectangle; skipped", plist.c_str(),
+                   name.c_str());
         return false;
     }
     out.rotated = firstOf(entry, {"rotated", "textureRotated"}).asBool();

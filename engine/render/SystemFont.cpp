@@ -52,7 +52,7 @@ TTF_Font* openFont(const std::string& fontName, int pixelSize) {
     if (!reg.initTried) {
         reg.initTried = true;
         reg.initOk = TTF_WasInit() > 0 || TTF_Init() == 0;
-        if (!reg.initOk) log("SystemFont: the font library did not start: %s", TTF_GetError());
+        if (!reg.initOk) logWarning("SystemFont: the font library did not start: %s", TTF_GetError());
     }
     if (!reg.initOk) return nullptr;
     std::string path = SystemFont::resolveFontFile(fontName);
@@ -250,7 +250,7 @@ bool SystemFont::render(const SystemFontRequest& request, Image* out, SystemFont
         SDL_FreeSurface(surface);
     }
     if (!out->initWithRawData(box.data(), boxW, boxH)) {
-        log("SystemFont: cannot make a %dx%d picture of the text", boxW, boxH);
+        logWarning("SystemFont: cannot make a %dx%d picture of the text", boxW, boxH);
         return false;
     }
     return true;

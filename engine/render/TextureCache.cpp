@@ -34,7 +34,7 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
     if (filename.empty()) return nullptr;
     std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
     if (path.empty()) {
-        log("TextureCache: picture \"%s\" not found", filename.c_str());
+        logWarning("TextureCache: picture \"%s\" not found", filename.c_str());
         return nullptr;
     }
     auto it = _textures.find(path);
@@ -54,7 +54,7 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
         }
     }
     image->release();
-    if (!texture) log("TextureCache: cannot make a texture of \"%s\"", filename.c_str());
+    if (!texture) logWarning("TextureCache: cannot make a texture of \"%s\"", filename.c_str());
     return texture;
 }
 
@@ -68,7 +68,7 @@ Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
     auto* texture = new Texture2D();
     if (!texture->initWithImage(image)) {
         texture->release();
-        log("TextureCache: cannot make a texture for key \"%s\"", key.c_str());
+        logWarning("TextureCache: cannot make a texture for key \"%s\"", key.c_str());
         return nullptr;
     }
     texture->setDebugName(key);

@@ -14,12 +14,12 @@ const ValueMap kNoProperties;
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(tmxFile);
     if (path.empty()) {
-        log("TMXTiledMap: map file \"%s\" not found", tmxFile.c_str());
+        logWarning("TMXTiledMap: map file \"%s\" not found", tmxFile.c_str());
         return nullptr;
     }
     std::string xml;
     if (!FileUtils::readFile(path, xml)) {
-        log("TMXTiledMap: cannot read map file %s", path.c_str());
+        logWarning("TMXTiledMap: cannot read map file %s", path.c_str());
         return nullptr;
     }
     return createWithXML(xml, path);

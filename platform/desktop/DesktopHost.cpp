@@ -108,7 +108,7 @@ bool spawnDetached(const std::vector<std::string>& argv) {
     pid_t pid = 0;
     int error = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (error != 0) {
-        engine::log("DesktopHost: cannot start %s: %s", args[0], std::strerror(error));
+        engine::logWarning("DesktopHost: cannot start %s: %s", args[0], std::strerror(error));
         return false;
     }
     std::thread([pid] {
@@ -168,12 +168,12 @@ void DesktopHost::loadOrMakeDeviceId() {
             return;
         }
         // The progress is bound to the identifier, so a damaged one is kept for a person to look at.
-        engine::log("DesktopHost: %s is not a device identifier; a new one is made", path.c_str());
+        engine::logWarning("DesktopHost: %s is not a device identifier; a new one is made", path.c_str());
         keepStoredDocument(path);
     }
     _deviceId = makeIdentifier();
     if (path.empty() || !engine::FileUtils::writeFileAtomically(path, _deviceId + "\n"))
-        engine::log("DesktopHost: cannot store the device identifier; it lasts for this run only");
+        engine::logWarning("DesktopHost: cannot store the device identifier; it lasts for this run only");
 }
 
 void DesktopHost::parseLocale(const std::string& locale, std::string& language, std::string& country) {
@@ -245,7 +245,8 @@ void DesktopHost::openURL(const std::string& url) {
         engine::log("DesktopHost::openURL: only https links are opened; refused \"%s\"", url.c_str());
         return;
     }
-    if (!_launcher || !_launcher(argv)) engine::log("DesktopHost::openURL: cannot open %s", url.c_str());
+    if (!_launcher || !_launcher(argv))
+        engine::logWarning("DesktopHost::openURL: cannot open %s", url.c_str());
 }
 
 void DesktopHost::showRateApp(const std::string& /*text*/) {
@@ -299,13 +300,13 @@ bool DesktopHost::keepStoredDocument(const std::string& path) {
         bool ok = done == content.size() && ::fsync(fd) == 0;
         ok = ::close(fd) == 0 && ok;
         if (ok) {
-            engine::log("DesktopHost: kept the unreadable %s as %s", path.c_str(), kept.c_str());
+            engine::logWarning("DesktopHost: kept the unreadable %s as %s", path.c_str(), kept.c_str());
             return true;
         }
         ::unlink(kept.c_str());
         break;
     }
-    engine::log("DesktopHost: cannot keep a copy of %s", path.c_str());
+    engine::logWarning("DesktopHost: cannot keep a copy of %s", path.c_str());
     return false;
 }
 
@@ -337,7 +338,7 @@ void DesktopHost::saveEncryptGameData(const std::string& key, const std::string&
     }
     _keysToKeep.erase(key);
     if (!engine::FileUtils::writeFileAtomically(path, data))
-        engine::log("DesktopHost::saveEncryptGameData: cannot write %s", path.c_str());
+        engine::logWarning("DesktopHost::saveEncryptGameData: cannot write %s", path.c_str());
 }
 
 void DesktopHost::saveRemoteToken() {
@@ -352,8 +353,8 @@ void DesktopHost::requestRemoteConfig() {
     if (!path.empty() && engine::FileUtils::isRegularFile(path)) {
         Json::Value root;
         if (!engine::FileUtils::readFile(path, text) || !parseJson(text, root) || !root.isObject()) {
-            engine::log("DesktopHost::requestRemoteConfig: %s is not a JSON object; defaults are sent",
-                        path.c_str());
+            engine::logWarning("DesktopHost::requestRemoteConfig: %s is not a JSON object; defaults are sent",
+                               path.c_str());
         } else {
             if (root["promotionApps"].isObject()) promotionApps = compactJson(root["promotionApps"]);
             if (root["gameSettings"].isObject()) gameSettings = compactJson(root["gameSettings"]);

@@ -10,12 +10,14 @@
 
 #include "DesktopHost.h"
 #include "RoomVerbs.h"
+#include "WindowMode.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/Application.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
+#include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/render/NullRenderBackend.h"
@@ -57,6 +59,33 @@ std::string findResources(const std::string& given) {
         if (engine::FileUtils::isDirectory(dir)) return dir;
     }
     return "";
+}
+
+// The keys the game answers to; false for any other.
+bool gameKey(SDL_Keycode sym, engine::KeyCode& key) {
+    switch (sym) {
+        case SDLK_ESCAPE:
+            key = engine::KeyCode::ESCAPE;
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            key = engine::KeyCode::ENTER;
+            return true;
+        case SDLK_SPACE:
+            key = engine::KeyCode::SPACE;
+            return true;
+        case SDLK_p:
+            key = engine::KeyCode::P;
+            return true;
+        case SDLK_r:
+            key = engine::KeyCode::R;
+            return true;
+        case SDLK_h:
+            key = engine::KeyCode::H;
+            return true;
+        default:
+            return false;
+    }
 }
 
 std::string jsonEscape(const std::string& s) {
@@ -203,7 +232,32 @@ int DesktopRunner::runHeadless(engine::Application& app) {
     return 0;
 }
 
+bool DesktopRunner::remembersWindow() const {
+    // A run driven by a script starts as its command line says and leaves the remembered window
+    // alone: its touches, trace or picture depend on the window's size.
+    return !_options.headless && _options.replayFile.empty() && _options.recordFile.empty() &&
+           _options.traceFile.empty() && _options.screenshotFile.empty() && frameLimit(_options) < 0;
+}
+
 int DesktopRunner::runWindow(engine::Application& app) {
+    auto* director = engine::Director::getInstance();
+    // The window of the last start, unless the command line names one.
+    const std::string statePath = WindowState::pathIn(engine::FileUtils::getInstance()->getWritablePath());
+    if (remembersWindow() && !_options.windowGiven) {
+        WindowState state;
+        std::string why;
+        if (WindowState::load(statePath, state, why)) {
+            _options.windowWidth = state.width;
+            _options.windowHeight = state.height;
+            _options.fullscreen = state.fullscreen;
+            engine::log("Window: %dx%d%s, as at the last start", state.width, state.height,
+                        state.fullscreen ? ", full screen" : "");
+        } else if (!why.empty()) {
+            engine::logWarning("Window: the remembered window %s is not used (%s); the window is %dx%d",
+                               statePath.c_str(), why.c_str(), _options.windowWidth, _options.windowHeight);
+        }
+        director->setFrameSize(engine::Size(float(_options.windowWidth), float(_options.windowHeight)));
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "quorridor: cannot open a window: %s\n", SDL_GetError());
         return 1;
@@ -216,8 +270,6 @@ int DesktopRunner::runWindow(engine::Application& app) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    auto* director = engine::Director::getInstance();
     std::string title = director->getViewName().empty() ? "Quorridor" : director->getViewName();
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           _options.windowWidth, _options.windowHeight, flags);
@@ -226,6 +278,10 @@ int DesktopRunner::runWindow(engine::Application& app) {
         SDL_Quit();
         return 1;
     }
+    WindowMode mode(window);
+    // Full screen once the window is up and has heard from the X server: a bare X server drops a
+    // move asked for in the window's first moments.
+    bool fullscreenPending = _options.fullscreen;
     // The GL renderer: SDL's software renderer cannot do the erasing blend of the tutorial veil.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_Renderer* sdlRenderer =
@@ -242,6 +298,11 @@ int DesktopRunner::runWindow(engine::Application& app) {
     if (auto mixer = engine::MixerAudioBackend::create())
         engine::AudioEngine::getInstance()->setBackend(std::move(mixer));
     auto shutDown = [&] {
+        if (remembersWindow()) {
+            const WindowState state{mode.windowedWidth(), mode.windowedHeight(), mode.isFullscreen()};
+            if (!WindowState::save(statePath, state))
+                engine::logWarning("Window: cannot write %s", statePath.c_str());
+        }
         engine::AudioEngine::getInstance()->setBackend(nullptr);
         // Textures go with the backend, before the renderer they live in.
         director->getRenderer()->setBackend(new engine::NullRenderBackend());
@@ -295,8 +356,16 @@ int DesktopRunner::runWindow(engine::Application& app) {
                     running = false;
                     break;
                 case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                        director->setFrameSize(framePixels());
+                    // The picture follows the window's size as SDL knows it, which is its real size
+                    // (full screen without a window manager included: see WindowMode).
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        const engine::Size pixels = framePixels();
+                        director->setFrameSize(pixels);
+                        engine::log("Window: the picture is %dx%d pixels", int(pixels.width),
+                                    int(pixels.height));
+                    }
+                    if (ev.window.event == SDL_WINDOWEVENT_RESIZED)
+                        mode.noteSize(ev.window.data1, ev.window.data2);
                     if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) {
                         background = true;
                         app.applicationDidEnterBackground();
@@ -312,12 +381,20 @@ int DesktopRunner::runWindow(engine::Application& app) {
                         send(frame, {TouchEvent::Kind::CANCEL, engine::Vec2(), 0});
                     }
                     break;
-                case SDL_KEYDOWN:
+                case SDL_KEYDOWN: {
+                    // A key held down presses once.
+                    if (ev.key.repeat) break;
+                    engine::KeyCode key = engine::KeyCode::OTHER;
                     if (ev.key.keysym.sym == SDLK_F11) {
-                        bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                        mode.toggle();
+                    } else if (gameKey(ev.key.keysym.sym, key)) {
+                        // Recorded like a touch, so a recording replays the keys on their frames.
+                        TouchEvent pressed{TouchEvent::Kind::KEY, engine::Vec2(), 0};
+                        pressed.key = key;
+                        send(frame, pressed);
                     }
                     break;
+                }
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
                     mouseDown = true;
@@ -361,6 +438,10 @@ int DesktopRunner::runWindow(engine::Application& app) {
         }
         if (!running) break;
         if (_watch) _watch->poll(frame);
+        if (fullscreenPending && frame >= 1) {
+            fullscreenPending = false;
+            mode.setFullscreen(true);
+        }
         feedReplay(frame);
         director->mainLoop(kFrameTime);
         _trace.record(frame);

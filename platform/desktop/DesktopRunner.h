@@ -34,6 +34,9 @@ public:
 private:
     int runHeadless(engine::Application& app);
     int runWindow(engine::Application& app);
+    // The window's size and full screen are read from the data dir at the start and kept there at
+    // the end (see WindowMode.h).
+    bool remembersWindow() const;
     void feedReplay(long frame);
     // Before launch: the class of the frame goes into the recording and is checked against the
     // replay's.

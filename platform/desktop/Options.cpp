@@ -93,6 +93,7 @@ std::string usageText() {
            "  --show-debug-info     draw the play field's debug overlay\n"
            "  --dump-level N        print level N's record as JSON and exit\n"
            "  --report              print one JSON line at exit\n"
+           "  --verbose             every log line (a window shows only warnings without it)\n"
            "  --help                this text\n";
 }
 
@@ -116,8 +117,12 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 if (error.empty()) error = "--window takes WIDTHxHEIGHT, for example 1136x640";
                 return false;
             }
+            o.windowGiven = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
+            o.windowGiven = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--frames") {

@@ -17,7 +17,11 @@ struct Options {
     int windowWidth = 1024;
     int windowHeight = 768;
     bool fullscreen = false;
+    // --window or --fullscreen was given: the window remembered from the last start is not restored.
+    bool windowGiven = false;
     bool headless = false;
+    // Every log line on standard error; without it a window shows warnings only.
+    bool verbose = false;
     long frames = -1;     // stop after this many frames (-1: no limit)
     double seconds = -1;  // stop after this much game time
     std::string replayFile;

@@ -12,7 +12,7 @@ const char kScreenClassComment[] = "# screen class: ";
 
 bool Recorder::open(const std::string& path) {
     _path = path;
-    _text = "# Quorridor touches: FRAME down|move|up|cancel X Y (design points)\n";
+    _text = "# Quorridor touches: FRAME down|move|up|cancel X Y (design points), FRAME key NAME\n";
     return engine::FileUtils::writeFileAtomically(_path, _text);
 }
 
@@ -27,6 +27,10 @@ void Recorder::setScreenClass(const std::string& name, int frameWidth, int frame
 
 void Recorder::record(long frame, const TouchEvent& e) {
     if (_path.empty()) return;
+    if (e.kind == TouchEvent::Kind::KEY) {
+        _text += std::to_string(frame) + " key " + engine::keyName(e.key) + "\n";
+        return;
+    }
     static const char* verbs[] = {"down", "move", "up", "cancel"};
     // Nine significant digits give back the very float read in, so a touch replays exactly where it
     // was made whatever the window's scale.

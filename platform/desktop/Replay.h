@@ -12,7 +12,7 @@ using TouchEvent = ::TouchEvent;
 using ReplayStep = ::TouchScriptStep;
 using Replay = ::TouchScript;
 
-// Writes touches as replay lines.
+// Writes touches and keys as replay lines.
 class Recorder {
 public:
     bool open(const std::string& path);
@@ -28,7 +28,7 @@ private:
     std::string _text;
 };
 
-// Delivers touch events to the engine's dispatcher.
+// Delivers touch and key events to the engine's dispatcher.
 inline void deliverTouch(const TouchEvent& event) {
     TouchScript::deliver(event);
 }

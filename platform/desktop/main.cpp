@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorridor: %s\n%s", error.c_str(), desktop::usageText().c_str());
         return 2;
     }
+    // A player's window shows warnings only; headless runs are tools and tests, whose log is their
+    // output.
+    if (!options.headless && !options.verbose) engine::setLogShowsEveryLine(false);
     if (options.help) {
         std::printf("%s", desktop::usageText().c_str());
         return 0;

@@ -48,6 +48,11 @@ TEST_F(RecorderTest, ReadsBackEveryTouchExactly) {
         {3, {TouchEvent::Kind::MOVE, Vec2(1.0f / 3.0f, 767.0f / 7.0f), 0}},
         {3, {TouchEvent::Kind::MOVE, Vec2(-12.125f, 1023.99994f), 0}},
         {4, {TouchEvent::Kind::UP, Vec2(0.1f, 123456.789f), 0}},
+        {5, {TouchEvent::Kind::KEY, Vec2(), 0, engine::KeyCode::ESCAPE}},
+        {5, {TouchEvent::Kind::KEY, Vec2(), 0, engine::KeyCode::ENTER}},
+        {7, {TouchEvent::Kind::KEY, Vec2(), 0, engine::KeyCode::SPACE}},
+        {8, {TouchEvent::Kind::KEY, Vec2(), 0, engine::KeyCode::P}},
+        {8, {TouchEvent::Kind::KEY, Vec2(), 0, engine::KeyCode::R}},
         {9, {TouchEvent::Kind::CANCEL, Vec2(0.0f, 0.0f), 0}},
     };
     Recorder recorder;
@@ -68,6 +73,7 @@ TEST_F(RecorderTest, ReadsBackEveryTouchExactly) {
             const Recorded& want = touches[next++];
             EXPECT_EQ(frame, want.frame) << "touch " << next;
             EXPECT_EQ(e.kind, want.event.kind) << "touch " << next;
+            EXPECT_EQ(e.key, want.event.key) << "touch " << next;
             // Bit for bit: a touch a hair off can part two runs.
             EXPECT_EQ(e.point.x, want.event.point.x) << "touch " << next;
             EXPECT_EQ(e.point.y, want.event.point.y) << "touch " << next;
@@ -113,6 +119,11 @@ TEST_F(RecorderTest, ALineWhoseNumbersNoScreenHoldsDoesNotParseAndIsNamed) {
         {"99999999999999999999 down 1 1",
          "frame 99999999999999999999 is past the last frame a run can reach (60000000000)"},
         {"60000000001 down 1 1", "frame 60000000001 is past the last frame a run can reach (60000000000)"},
+        {"3 key", "'key' takes one key name: escape, enter, space, p, r or h"},
+        {"3 key f11", "'key' takes one key name: escape, enter, space, p, r or h"},
+        {"3 key other", "'key' takes one key name: escape, enter, space, p, r or h"},
+        {"3 key p r", "'key' takes one key name: escape, enter, space, p, r or h"},
+        {"0 key p", "frames must not go backwards"},
     };
     for (const Case& c : cases) {
         Replay replay;
@@ -126,7 +137,7 @@ TEST_F(RecorderTest, ALineWhoseNumbersNoScreenHoldsDoesNotParseAndIsNamed) {
     EXPECT_EQ(last.lastFrame(), 60000000000L);
     Replay fine;
     std::string error;
-    EXPECT_TRUE(fine.parse("1 down 512.5 -3\n2 turn 0 -90\n", error)) << error;
+    EXPECT_TRUE(fine.parse("1 down 512.5 -3\n2 turn 0 -90\n2 key enter\n", error)) << error;
 }
 
 // --record names the screen class in its header; a replay played in the other class says so, one

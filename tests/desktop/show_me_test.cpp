@@ -17,6 +17,7 @@
 #include "engine/base/Application.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/UserDefault.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -251,6 +252,34 @@ TEST_F(ShowMeTest, ATouchInTheMiddleStopsItAndTheLevelStartsAgainAtOnce) {
         EXPECT_EQ(play()->getLevelInfo()->getLevel(), 114);
         EXPECT_EQ(LevelDemonstration::getRunning(), nullptr);
         EXPECT_EQ(CommonConstant::currentLevel, 114);
+    }
+}
+
+// H in play and on the pause screen shows the level as "Show me" does; any key the game hears stops
+// the demonstration at once (and does nothing else: P does not pause the level started again).
+TEST_F(ShowMeTest, TheKeyHShowsItAndAKeyStopsIt) {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    for (const ScreenClass& screen : kClasses) {
+        SCOPED_TRACE(screen.name);
+        launch(screen, 114, 114);
+        EXPECT_TRUE(dispatcher->handleKeyPressed(engine::KeyCode::H));
+        runFrames(2);
+        ASSERT_NE(LevelDemonstration::getRunning(), nullptr) << "H in play shows the level";
+        runFrames(100);
+        EXPECT_TRUE(dispatcher->handleKeyPressed(engine::KeyCode::P));
+        runFrames(2);
+        EXPECT_EQ(LevelDemonstration::getRunning(), nullptr) << "a key stops the demonstration";
+        ASSERT_NE(play(), nullptr);
+        EXPECT_FALSE(play()->isDemonstration());
+        EXPECT_EQ(screentest::runningLayer<PauseScene>(), nullptr) << "the key did nothing more";
+
+        SceneFlow::push(PauseScene::createScene(), 0.2f);
+        screentest::runSeconds(0.5f);
+        ASSERT_NE(screentest::runningLayer<PauseScene>(), nullptr);
+        EXPECT_TRUE(dispatcher->handleKeyPressed(engine::KeyCode::H));
+        screentest::runBlink();
+        runFrames(2);
+        EXPECT_NE(LevelDemonstration::getRunning(), nullptr) << "H on the pause screen presses Show me";
     }
 }
 

@@ -205,4 +205,56 @@ TEST_F(EventTest, NothingIsDeliveredWhileTheDispatcherIsOff) {
     EXPECT_EQ(custom, 0);
 }
 
+// Keys go front-most first, like touches, until a listener uses one; a paused node's listener and a
+// dispatcher that is off hear none.
+TEST_F(EventTest, KeysGoFrontMostFirstUntilOneIsUsed) {
+    Node* layer = child(scene, 0);
+    Node* dialog = child(layer, 20);
+    Node* hidden = child(layer, 5);
+    auto listenKeys = [this](Node* node, const std::string& name, KeyCode uses) {
+        auto* l = EventListenerKeyboard::create();
+        l->onKeyPressed = [this, name, uses](KeyCode key, Event*) {
+            log.push_back(name + ":" + keyName(key));
+            return key == uses;
+        };
+        dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+    };
+    listenKeys(layer, "layer", KeyCode::P);
+    listenKeys(dialog, "dialog", KeyCode::ENTER);
+    listenKeys(hidden, "paused", KeyCode::OTHER);
+    hidden->pause();
+    struct Row {
+        KeyCode key;
+        bool used;
+        std::vector<std::string> heard;
+    };
+    const std::vector<Row> rows = {
+        {KeyCode::ENTER, true, {"dialog:enter"}},
+        {KeyCode::P, true, {"dialog:p", "layer:p"}},
+        {KeyCode::ESCAPE, false, {"dialog:escape", "layer:escape"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(keyName(row.key));
+        log.clear();
+        EXPECT_EQ(dispatcher()->handleKeyPressed(row.key), row.used);
+        EXPECT_EQ(log, row.heard);
+    }
+    log.clear();
+    dispatcher()->setEnabled(false);
+    EXPECT_FALSE(dispatcher()->handleKeyPressed(KeyCode::ENTER));
+    dispatcher()->setEnabled(true);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EventTest, KeyNamesReadBack) {
+    for (KeyCode key : {KeyCode::ESCAPE, KeyCode::ENTER, KeyCode::SPACE, KeyCode::P, KeyCode::R}) {
+        KeyCode read = KeyCode::OTHER;
+        ASSERT_TRUE(keyFromName(keyName(key), read)) << keyName(key);
+        EXPECT_EQ(read, key);
+    }
+    KeyCode read = KeyCode::P;
+    EXPECT_FALSE(keyFromName("F11", read));
+    EXPECT_EQ(read, KeyCode::P);
+}
+
 }  // namespace
