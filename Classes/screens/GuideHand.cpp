@@ -8,10 +8,10 @@
 #include "frame/GameUtils.h"
 
 engine::Sprite* GuideHand::create() {
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GuideHand.plist");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SHEET);
     engine::Sprite* hand = engine::Sprite::createWithSpriteFrameName("touch_down_0.png");
     if (hand) return hand;
-    engine::log("GuideHand: the hand's pictures are missing");
+    engine::logWarning("GuideHand: the hand's pictures are missing");
     return engine::Sprite::create();
 }
 

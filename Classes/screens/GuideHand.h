@@ -1,7 +1,7 @@
 #pragma once
 // The guide hand that shows a move: the sprite of "GuideHand.plist" and its two gestures, pressing
 // (the frames "touch_down_0" to "touch_down_3") and lifting (the frames "touch_up_0" and "touch_up_1").
-// The tutorials move it along their own curve; the demonstration of a level's solution ("Show me")
+// The menu's and the levels' tutorials move it along their own curve; the demonstration of a level's solution ("Show me")
 // puts it wherever the scripted finger is.
 
 namespace engine {
@@ -11,6 +11,7 @@ class Sprite;
 
 class GuideHand {
 public:
+    static constexpr const char* SHEET = "GuideHand.plist";
     static constexpr float FRAME_SECONDS = 0.05f;
     static constexpr float FADE_SECONDS = 0.5f;
 
