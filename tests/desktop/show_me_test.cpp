@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -283,17 +284,50 @@ TEST_F(ShowMeTest, TheKeyHShowsItAndAKeyStopsIt) {
     }
 }
 
-// A level without a solution shows no "Show me"; the failed screen of one with a solution does.
+// A level without a solution shows no "Show me"; the failed screen of one with a solution does, and
+// its "Show me" plays the solution too.
 TEST_F(ShowMeTest, TheButtonIsThereOnlyForALevelWithASolution) {
     launch(kClasses[0], 1, 1);
     EXPECT_TRUE(LevelDemonstration::hasSolution(1));
     EXPECT_FALSE(LevelDemonstration::hasSolution(2)) << "no solution ships for level 2";
-    auto* failed = LevelFailedScene::create(1);
-    ASSERT_NE(failed, nullptr);
-    EXPECT_NE(failed->getShowMeButton(), nullptr);
+    EXPECT_FALSE(LevelDemonstration::start(2));
     auto* noSolution = LevelFailedScene::create(2);
     ASSERT_NE(noSolution, nullptr);
     EXPECT_EQ(noSolution->getShowMeButton(), nullptr);
+
+    SceneFlow::showFailed(1, 0.0f);
+    screentest::runSeconds(0.5f);
+    auto* failed = screentest::runningLayer<LevelFailedScene>();
+    ASSERT_NE(failed, nullptr);
+    ASSERT_NE(failed->getShowMeButton(), nullptr);
+    screentest::tapButton(failed->getShowMeButton());
+    screentest::runBlink();
+    runFrames(2);
+    ASSERT_NE(LevelDemonstration::getRunning(), nullptr) << "Show me on the failed screen plays it";
+    EXPECT_EQ(LevelDemonstration::getRunning()->getLevel(), 1);
+}
+
+// The phone class plays the phone's own solution where there is one, the tablet the common one.
+TEST_F(ShowMeTest, ThePhoneClassPlaysItsOwnSolutionWhereThereIsOne) {
+    const fs::path extra = fs::path(dataDir).parent_path() / (fs::path(dataDir).filename().string() + "-res");
+    fs::create_directories(extra / "solutions");
+    {
+        std::FILE* file = std::fopen((extra / "solutions" / "level57.phone.replay").c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("91 swap 3 5\n", file);
+        std::fclose(file);
+    }
+    for (const ScreenClass& screen : kClasses) {
+        SCOPED_TRACE(screen.name);
+        launch(screen, 57, 57);
+        engine::FileUtils::getInstance()->addSearchPath(extra.string(), true);
+        const bool phone = std::string(screen.name) == "phone";
+        EXPECT_EQ(LevelDemonstration::solutionFile(57),
+                  phone ? "solutions/level57.phone.replay" : "solutions/level57.replay");
+        EXPECT_EQ(LevelDemonstration::solutionFile(1), "solutions/level1.replay")
+            << "no phone file: the common one";
+    }
+    fs::remove_all(extra);
 }
 
 }  // namespace
