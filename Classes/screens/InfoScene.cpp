@@ -45,9 +45,10 @@ bool InfoScene::init() {
 
     // The keys of a keyboard, where there is one: they press the buttons of the screens.
     _keys = ScreenWidgets::createLabel(ScreenWidgets::FONT_TEXT, STR_KEYS);
+    // Beside the close button, right of the picture's title.
     _keys->setScale(tablet ? 0.5f : 0.4f);
-    _keys->setPosition(origin.x + 0.5f * size.width,
-                       origin.y + 0.5f * _keys->getBoundingBox().size.height + marginY);
+    _keys->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
+    _keys->setPosition(_close->getPositionX() - 0.5f * button.width - marginX, _close->getPositionY());
     addChild(_keys);
 
     ScreenButtons::Button close;

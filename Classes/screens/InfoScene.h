@@ -1,6 +1,6 @@
 #pragma once
 // The help picture that the play field's info button pushes over the level; its close button in
-// the top-right corner (or Escape) goes back to the level. The keys are written at its foot.
+// the top-right corner (or Escape) goes back to the level. The keys are written beside it.
 
 #include <memory>
 
@@ -16,7 +16,7 @@ class ScreenButtons;
 class InfoScene : public engine::Layer {
 public:
     static constexpr const char* FRAME_CLOSE = "button_close.png";
-    // The keys, shown at the bottom of the picture.
+    // The keys, shown beside the close button.
     static constexpr const char* STR_KEYS =
         "Esc: pause, back, no    P or Space: pause, resume    R: restart\n"
         "H: show me    Enter: play, next level, yes    F11: full screen";
