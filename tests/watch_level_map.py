@@ -145,8 +145,9 @@ def window(game_binary, work):
     shots = {}
     for case, broken in (("kept", True), ("untouched", False)):
         shot = os.path.join(work, case + ".png")
-        game = Game([game_binary, "--window", "1024x768", "--test-version", "--level-map", path, "--level",
-                     str(LEVEL), "--watch", "--verbose", "--screenshot", shot, "--at", "6", "--seed", "1",
+        # --verbose: a window shows warnings only, and the run is followed by its log lines.
+        game = Game([game_binary, "--verbose", "--window", "1024x768", "--test-version", "--level-map", path,
+                     "--level", str(LEVEL), "--watch", "--screenshot", shot, "--at", "6", "--seed", "1",
                      "--data-dir", os.path.join(work, "data-" + case)])
         try:
             game.wait_for("PlayScene::onEnterTransitionDidFinish")

@@ -14,6 +14,7 @@
 #include "frame/GameUtils.h"
 #include "frame/Random48.h"
 #include "level/LevelInfo1.h"
+#include "play/LevelDemonstration.h"
 #include "play/PlayScene.h"
 #include "screens/SceneFlow.h"
 #include "services/BuildSettings.h"
@@ -113,6 +114,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         SceneFlow::setPlaySceneFactory([](int level) { return PlayScene::createScene(level); });
     // The end of a level leads on to the passed or failed screen.
     PlayScene::setEndGameHook(&PlayScene::closeLevel);
+    // "Show me" on the pause and failed screens plays a level's solution.
+    LevelDemonstration::install();
 
     // A launch with nothing to show fails (a level asked for that has no record, say), rather than
     // running an empty window for ever.

@@ -25,6 +25,8 @@
 #include "level/LevelData.h"
 #include "level/LevelInfo.h"
 #include "play/PlayScene.h"
+
+#include "play/LevelDemonstration.h"
 #include "screens/GraySprite.h"
 #include "screens/InfoScene.h"
 #include "screens/PauseScene.h"
@@ -116,6 +118,10 @@ void PlayScene::createMenuSystemGUI() {
 
 void PlayScene::closeLevel(PlayScene* scene, bool won) {
     if (!scene) return;
+    if (scene->isDemonstration()) {
+        LevelDemonstration::finish(scene, won);
+        return;
+    }
     if (won) {
         scene->scheduleOnce([scene](float dt) { scene->passLevel(dt); }, PASSED_WAIT_TIME, "passLevel");
     } else {
@@ -250,6 +256,14 @@ void PlayScene::resumeAfterQuestion() {
 }
 
 bool PlayScene::onKeyPressed(engine::KeyCode key) {
+    // H: the level shown by its solution, as "Show me" on the pause screen shows it.
+    if (key == engine::KeyCode::H) {
+        if (isClosing() || _isDemonstration || !_hudMenu || !_hudMenu->isEnabled() ||
+            !SceneFlow::hasDemonstration(_levelInfo->getLevel()))
+            return false;
+        engine::log("PlayScene: the h key shows the level by its solution");
+        return SceneFlow::startDemonstration(_levelInfo->getLevel());
+    }
     engine::MenuItem* button = nullptr;
     if (key == engine::KeyCode::ESCAPE || key == engine::KeyCode::P || key == engine::KeyCode::SPACE)
         button = _hudPause;

@@ -111,6 +111,17 @@ PlayScene* PlayScene::create(LevelInfo* levelInfo) {
     return nullptr;
 }
 
+PlayScene* PlayScene::createDemonstration(LevelInfo* levelInfo) {
+    auto* scene = new PlayScene();
+    scene->_isDemonstration = true;
+    if (scene->initWithLevelInfo(levelInfo)) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
 PlayScene::~PlayScene() {
     engine::log("PlayScene::~PlayScene");
     // A scene made and dropped without ever being shown still has its start fade and its rooms'
@@ -682,8 +693,11 @@ void PlayScene::playEndGameEffect(bool won) {
     if (_touchListener) _touchListener->setEnabled(false);
     _isTouching = false;
     if (_hudMenu) _hudMenu->setEnabled(false);
-    engine::Application::runReport().level = _levelInfo->getLevel();
-    engine::Application::runReport().outcome = won ? "won" : "lost";
+    // A demonstration's end is the solution's, not the player's.
+    if (!_isDemonstration) {
+        engine::Application::runReport().level = _levelInfo->getLevel();
+        engine::Application::runReport().outcome = won ? "won" : "lost";
+    }
     engine::log("PlayScene::playEndGameEffect: level %d %s after %.3f s", _levelInfo->getLevel(),
                 won ? "won" : "lost", _playTime);
     if (won) SoundService::playGameEffect(CommonConstant::SOUND_GET_KEY);

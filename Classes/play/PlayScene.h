@@ -67,6 +67,10 @@ public:
     static PlayScene* create(int level);
     // The play scene of a level record, for tests and tools that build their own; null for null.
     static PlayScene* create(LevelInfo* levelInfo);
+    // The level played by its solution ("Show me", play/LevelDemonstration.h): no tutorial, and its
+    // end passes nothing.
+    static PlayScene* createDemonstration(LevelInfo* levelInfo);
+    bool isDemonstration() const { return _isDemonstration; }
     // The record of `level` where this build reads its levels from; null (logged) when there is none.
     static LevelInfo* loadLevelInfo(int level);
 
@@ -291,6 +295,7 @@ protected:
 
 private:
     static PlayScene* _owner;
+    bool _isDemonstration = false;
 
     LevelInfo* _levelInfo = nullptr;  // retained
     engine::Layer* _mapLayer = nullptr;

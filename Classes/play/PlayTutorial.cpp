@@ -30,6 +30,7 @@
 #include "level/LevelInfo.h"
 #include "level/RoomInfo.h"
 #include "rooms/RoomSprite.h"
+#include "screens/GuideHand.h"
 
 using engine::Size;
 using engine::Vec2;
@@ -85,7 +86,7 @@ bool PlayScene::isTutorialLevel(int level) {
 // ---- set-up and trigger ---------------------------------------------------------------------------------
 
 void PlayScene::setUpTutorial() {
-    if (!_tutorialsEnabled || CommonConstant::isTestVersion || !_levelInfo) return;
+    if (!_tutorialsEnabled || _isDemonstration || CommonConstant::isTestVersion || !_levelInfo) return;
     const int level = _levelInfo->getLevel();
     if (!isTutorialLevel(level)) return;
     const std::string key = GameUtils::format(CommonConstant::STR_TUTORIAL_TEMPLATE, level);
@@ -181,13 +182,8 @@ void PlayScene::playTutorialStartTouch(float /*dt*/) {
     if (!_isTutorialPlaying) return;
     const TutorialPath path = tutorialPath();
     if (!_tutorialHand) {
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("GuideHand.plist");
-        _tutorialHand = engine::Sprite::createWithSpriteFrameName("touch_down_0.png");
-        if (!_tutorialHand) {
-            // Without its picture the hand is an empty sprite: the demonstration still runs.
-            engine::logWarning("PlayScene: the tutorial hand's pictures are missing");
-            _tutorialHand = engine::Sprite::create();
-        }
+        // Without its pictures the hand is an empty sprite: the demonstration still runs.
+        _tutorialHand = GuideHand::create();
         _mapLayer->addChild(_tutorialHand, Z_ORDER_TUTORIAL_HAND);
         // The veil: the visible area darkened, open over the holes.
         const Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -211,9 +207,8 @@ void PlayScene::playTutorialStartTouch(float /*dt*/) {
     _tutorialHand->setVisible(true);
     _tutorialHand->setOpacity(255);
     _tutorialHand->setPosition(path.start);
-    engine::Animation* down = GameUtils::CreateAnimationWithFrame("touch_down_", 4, 0.05f);
     std::vector<engine::FiniteTimeAction*> steps;
-    if (down) steps.push_back(engine::Animate::create(down));
+    if (engine::FiniteTimeAction* press = GuideHand::press()) steps.push_back(press);
     steps.push_back(engine::CallFunc::create([this] { playTutorialMoveTouch(); }));
     _tutorialHand->runAction(engine::Sequence::create(steps));
 }
@@ -235,11 +230,10 @@ void PlayScene::playTutorialMoveTouch() {
 
 void PlayScene::playTutorialTouchUp() {
     if (!_tutorialHand) return;
-    engine::Animation* up = GameUtils::CreateAnimationWithFrame("touch_up_", 2, 0.05f);
     std::vector<engine::FiniteTimeAction*> steps;
-    if (up) steps.push_back(engine::Animate::create(up));
+    if (engine::FiniteTimeAction* lift = GuideHand::lift()) steps.push_back(lift);
     steps.push_back(engine::CallFunc::create([this] { playTutorialEndTouch(); }));
-    steps.push_back(engine::FadeOut::create(0.5f));
+    steps.push_back(engine::FadeOut::create(GuideHand::FADE_SECONDS));
     _tutorialHand->runAction(engine::Sequence::create(steps));
 }
 

@@ -19,7 +19,7 @@ public:
     // The keys, shown beside the close button.
     static constexpr const char* STR_KEYS =
         "Esc: pause, back, no    P or Space: pause, resume    R: restart\n"
-        "Enter: play, next level, yes    F11: full screen";
+        "H: show me    Enter: play, next level, yes    F11: full screen";
 
     static engine::Scene* createScene();
     ENGINE_CREATE_FUNC(InfoScene)

@@ -77,6 +77,13 @@ bool LevelFailedScene::initWithLevel(int level) {
     for (engine::Label* label : {_retry, _home, _setting})
         addChild(label);
 
+    // "Show me": the level played by its solution.
+    if (SceneFlow::hasDemonstration(level)) {
+        _showMe = ScreenWidgets::createLabel(ScreenWidgets::FONT_BUTTON, "Show me");
+        _showMe->setPosition(centre.x, retryY - 2.0f * spacing);
+        addChild(_showMe);
+    }
+
     ScreenButtons::Button home;
     home.node = _home;
     home.leavesScreen = true;
@@ -93,6 +100,14 @@ bool LevelFailedScene::initWithLevel(int level) {
         SceneFlow::push(SettingScene::createScene(SETTING_OPENER::LEVEL_FAILED), kToSettingFade);
     };
     _buttons->add(setting);
+    if (_showMe) {
+        ScreenButtons::Button showMe;
+        showMe.node = _showMe;
+        showMe.leavesScreen = true;
+        showMe.keys = {engine::KeyCode::H};
+        showMe.action = [level] { SceneFlow::startDemonstration(level); };
+        _buttons->add(showMe);
+    }
     _buttons->attach(this);
 
     ScreenWidgets::trackLevelButton(CommonConstant::STR_GAI_YOU_DEAD, level);

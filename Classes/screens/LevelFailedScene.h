@@ -46,6 +46,8 @@ public:
     engine::Label* getRetryButton() const { return _retry; }
     engine::Label* getHomeButton() const { return _home; }
     engine::Label* getSettingButton() const { return _setting; }
+    // "Show me", below "Setting", when the level has a solution to show; null otherwise.
+    engine::Label* getShowMeButton() const { return _showMe; }
     const ScreenButtons& getButtons() const { return *_buttons; }
 
 protected:
@@ -62,5 +64,6 @@ private:
     engine::Label* _retry = nullptr;
     engine::Label* _home = nullptr;
     engine::Label* _setting = nullptr;
+    engine::Label* _showMe = nullptr;
     std::unique_ptr<ScreenButtons> _buttons;
 };

@@ -27,6 +27,7 @@
 #include "rooms/RoomSprite.h"
 #include "screens/CreditScene.h"
 #include "screens/GraySprite.h"
+#include "screens/GuideHand.h"
 #include "screens/SceneFlow.h"
 #include "screens/ScreenWidgets.h"
 #include "screens/SettingScene.h"
@@ -52,11 +53,9 @@ constexpr int kSighBaseSeconds = 6;
 constexpr int kSighExtraSeconds = 10;  // 0 to 9 more
 constexpr int kLoopsBeforeMaybeRest = 3;
 constexpr int kLoopsBeforeRest = 4;
-constexpr int kRestOdds = 49;  // 0..99 at most this: even odds
-constexpr float kHandDownFrame = 0.05f;
+constexpr int kRestOdds = 49;      // 0..99 at most this: even odds
 constexpr float kHandRise = 1.5f;  // unit heights above the line between the rooms
 constexpr float kHandWaitSeconds = 0.5f;
-constexpr float kHandFadeSeconds = 0.5f;
 constexpr float kHandRestartSeconds = 1.0f;
 constexpr float kSimulatedMoveInterval = 1.0f / 60.0f;
 constexpr int kTagSigh = 31;
@@ -596,8 +595,7 @@ void MenuScene::playSighSoundEffect() {
 
 void MenuScene::createTutorial() {
     if (_menuRooms.size() != 2) return;
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(HAND_SHEET);
-    _tutorialHand = ScreenWidgets::createPicture("touch_down_0.png");
+    _tutorialHand = GuideHand::create();
     _tutorialHand->setPosition(roomCentre(_menuRooms.at(0)));
     addChild(_tutorialHand, Z_ORDER_HAND);
     playTutorialStartTouch();
@@ -620,8 +618,7 @@ void MenuScene::playTutorialStartTouch() {
     _tutorialHand->setVisible(true);
     _tutorialHand->setOpacity(255);
     _tutorialHand->runAction(GameUtils::gSequenceAction(
-        engine::Animate::create(GameUtils::CreateAnimationWithFrame("touch_down_", 4, kHandDownFrame)),
-        engine::CallFunc::create([this] { playTutorialMoveTouch(); })));
+        GuideHand::press(), engine::CallFunc::create([this] { playTutorialMoveTouch(); })));
 }
 
 void MenuScene::playTutorialMoveTouch() {
@@ -645,9 +642,8 @@ void MenuScene::playTutorialMoveTouch() {
 void MenuScene::playTutorialTouchUp() {
     if (!_tutorialHand) return;
     _tutorialHand->runAction(GameUtils::gSequenceAction(
-        engine::Animate::create(GameUtils::CreateAnimationWithFrame("touch_up_", 2, kHandDownFrame)),
-        engine::CallFunc::create([this] { playTutorialEndTouch(); }),
-        engine::FadeOut::create(kHandFadeSeconds)));
+        GuideHand::lift(), engine::CallFunc::create([this] { playTutorialEndTouch(); }),
+        engine::FadeOut::create(GuideHand::FADE_SECONDS)));
 }
 
 void MenuScene::playTutorialEndTouch() {

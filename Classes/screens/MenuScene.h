@@ -45,7 +45,6 @@ public:
     static constexpr const char* STR_LOADING = "Loading ....";
     static constexpr const char* HERO_SKELETON = "Someone_Side.json";
     static constexpr const char* HERO_ATLAS = "Someone_Side.atlas";
-    static constexpr const char* HAND_SHEET = "GuideHand.plist";
     static constexpr float HERO_SCALE = 0.218f;
     static constexpr int TAG_CURTAIN = 2;
     static constexpr int Z_ORDER_CURTAIN = 9;

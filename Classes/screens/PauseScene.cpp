@@ -56,6 +56,14 @@ bool PauseScene::init() {
     for (engine::Label* label : {_resume, _setting, _home})
         addChild(label);
 
+    // "Show me": the level under the pause screen played by its solution.
+    const int level = SceneFlow::getPlayedLevel();
+    if (SceneFlow::hasDemonstration(level)) {
+        _showMe = ScreenWidgets::createLabel(ScreenWidgets::FONT_BUTTON, "Show me");
+        _showMe->setPosition(centre.x, resumeY - 2.0f * spacing);
+        addChild(_showMe);
+    }
+
     ScreenButtons::Button resume;
     resume.node = _resume;
     resume.action = [] { SceneFlow::pop(); };
@@ -72,6 +80,14 @@ bool PauseScene::init() {
     home.node = _home;
     home.action = [this] { askBackHome(); };
     _buttons->add(home);
+    if (_showMe) {
+        ScreenButtons::Button showMe;
+        showMe.node = _showMe;
+        showMe.leavesScreen = true;
+        showMe.keys = {engine::KeyCode::H};
+        showMe.action = [level] { SceneFlow::startDemonstration(level); };
+        _buttons->add(showMe);
+    }
     _buttons->attach(this);
     return true;
 }

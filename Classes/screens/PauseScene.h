@@ -33,6 +33,9 @@ public:
     engine::Label* getResumeButton() const { return _resume; }
     engine::Label* getSettingButton() const { return _setting; }
     engine::Label* getHomeButton() const { return _home; }
+    // "Show me", below "Home", when the level under the pause screen has a solution to show; null
+    // otherwise.
+    engine::Label* getShowMeButton() const { return _showMe; }
     const ScreenButtons& getButtons() const { return *_buttons; }
 
 protected:
@@ -45,5 +48,6 @@ private:
     engine::Label* _resume = nullptr;
     engine::Label* _setting = nullptr;
     engine::Label* _home = nullptr;
+    engine::Label* _showMe = nullptr;
     std::unique_ptr<ScreenButtons> _buttons;
 };

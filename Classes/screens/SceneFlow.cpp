@@ -48,6 +48,37 @@ bool SceneFlow::hasPlaySceneFactory() {
     return static_cast<bool>(playSceneFactory());
 }
 
+namespace {
+SceneFlow::Demonstration& demonstration() {
+    static SceneFlow::Demonstration installed;
+    return installed;
+}
+}  // namespace
+
+void SceneFlow::setDemonstration(Demonstration d) {
+    demonstration() = std::move(d);
+}
+
+bool SceneFlow::hasDemonstration(int level) {
+    return demonstration().has && demonstration().has(level);
+}
+
+bool SceneFlow::startDemonstration(int level) {
+    if (!hasDemonstration(level) || !demonstration().start) {
+        engine::log("SceneFlow: level %d has no solution to show", level);
+        return false;
+    }
+    return demonstration().start(level);
+}
+
+int SceneFlow::getPlayedLevel() {
+    return demonstration().playedLevel ? demonstration().playedLevel() : 0;
+}
+
+void SceneFlow::toScene(engine::Scene* scene) {
+    if (scene) replace(scene, NO_TRANSITION);
+}
+
 void SceneFlow::replace(engine::Scene* scene, float fadeSeconds) {
     engine::Director::getInstance()->replaceSceneClearingStack(withFade(scene, fadeSeconds));
 }

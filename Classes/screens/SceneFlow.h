@@ -33,6 +33,22 @@ public:
     static void setPlaySceneFactory(PlaySceneFactory factory);
     static bool hasPlaySceneFactory();
 
+    // The demonstration of a level's solution ("Show me" on the pause and failed screens), installed
+    // by the play field as its factory is. `has` tells whether a level has a solution to show,
+    // `start` replaces the running scene by the demonstration (false, nothing changed, when it
+    // cannot), `playedLevel` is the level of the play scene alive under the running screen (0: none).
+    struct Demonstration {
+        std::function<bool(int level)> has;
+        std::function<bool(int level)> start;
+        std::function<int()> playedLevel;
+    };
+    static void setDemonstration(Demonstration demonstration);
+    static bool hasDemonstration(int level);
+    static bool startDemonstration(int level);
+    static int getPlayedLevel();
+    // Replaces the running scene (and every scene it covers) by `scene`, without a fade.
+    static void toScene(engine::Scene* scene);
+
     // ---- replacing the running scene (every covered scene ends with it) --------------------------
     // The menu, with a fade through black of `fadeSeconds` (0: the fade ends on the next frame).
     static void toMenu(float fadeSeconds);

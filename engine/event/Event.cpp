@@ -7,9 +7,9 @@ struct KeyNameEntry {
     KeyCode key;
     const char* name;
 };
-constexpr KeyNameEntry kKeyNames[] = {{KeyCode::ESCAPE, "escape"}, {KeyCode::ENTER, "enter"},
-                                      {KeyCode::SPACE, "space"},   {KeyCode::P, "p"},
-                                      {KeyCode::R, "r"},           {KeyCode::OTHER, "other"}};
+constexpr KeyNameEntry kKeyNames[] = {
+    {KeyCode::ESCAPE, "escape"}, {KeyCode::ENTER, "enter"}, {KeyCode::SPACE, "space"}, {KeyCode::P, "p"},
+    {KeyCode::R, "r"},           {KeyCode::H, "h"},         {KeyCode::OTHER, "other"}};
 }  // namespace
 
 const char* keyName(KeyCode key) {

@@ -65,7 +65,7 @@ private:
 
 // The keys the game answers to. The front end turns its own key codes into these; any other key is
 // OTHER and nobody acts on it.
-enum class KeyCode { OTHER, ESCAPE, ENTER, SPACE, P, R };
+enum class KeyCode { OTHER, ESCAPE, ENTER, SPACE, P, R, H };
 
 // A key pressed (not the repeats of a key held down).
 class EventKeyboard : public Event {
@@ -77,7 +77,7 @@ private:
     KeyCode _key;
 };
 
-// The name of a key as the log, replays and tests write it ("escape", "enter", "space", "p", "r");
+// The name of a key as the log, replays and tests write it ("escape", "enter", "space", "p", "r", "h");
 // "other" for OTHER.
 const char* keyName(KeyCode key);
 // The key of a name written so; false for a name of no key.

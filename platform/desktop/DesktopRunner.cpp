@@ -85,6 +85,9 @@ bool gameKey(SDL_Keycode sym, engine::KeyCode& key) {
         case SDLK_r:
             key = engine::KeyCode::R;
             return true;
+        case SDLK_h:
+            key = engine::KeyCode::H;
+            return true;
         default:
             return false;
     }

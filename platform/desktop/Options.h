@@ -4,13 +4,14 @@
 #include <string>
 
 #include "engine/base/Application.h"
+#include "play/TouchScript.h"
 
 namespace desktop {
 
 // The longest run a command line or a replay can ask for: a billion seconds of game time. Every frame
 // number fits a long with room to spare, so no count made from one can overflow.
 constexpr double kLongestSeconds = 1e9;
-constexpr long kLastFrame = 60L * 1000000000L;
+constexpr long kLastFrame = TouchScript::LAST_FRAME;
 
 struct Options {
     int windowWidth = 1024;

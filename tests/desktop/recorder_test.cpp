@@ -119,10 +119,10 @@ TEST_F(RecorderTest, ALineWhoseNumbersNoScreenHoldsDoesNotParseAndIsNamed) {
         {"99999999999999999999 down 1 1",
          "frame 99999999999999999999 is past the last frame a run can reach (60000000000)"},
         {"60000000001 down 1 1", "frame 60000000001 is past the last frame a run can reach (60000000000)"},
-        {"3 key", "'key' takes one key name: escape, enter, space, p or r"},
-        {"3 key f11", "'key' takes one key name: escape, enter, space, p or r"},
-        {"3 key other", "'key' takes one key name: escape, enter, space, p or r"},
-        {"3 key p r", "'key' takes one key name: escape, enter, space, p or r"},
+        {"3 key", "'key' takes one key name: escape, enter, space, p, r or h"},
+        {"3 key f11", "'key' takes one key name: escape, enter, space, p, r or h"},
+        {"3 key other", "'key' takes one key name: escape, enter, space, p, r or h"},
+        {"3 key p r", "'key' takes one key name: escape, enter, space, p, r or h"},
         {"0 key p", "frames must not go backwards"},
     };
     for (const Case& c : cases) {

@@ -12,9 +12,9 @@
 
 namespace desktop {
 class DesktopHost;
-class Replay;
 }  // namespace desktop
 class AppDelegate;
+class TouchScript;
 
 namespace solver {
 
@@ -110,7 +110,7 @@ private:
     long _frame = 0;
     std::unique_ptr<desktop::DesktopHost> _host;
     std::unique_ptr<AppDelegate> _app;
-    std::vector<std::unique_ptr<desktop::Replay>> _replays;
+    std::vector<std::unique_ptr<TouchScript>> _replays;
 };
 
 }  // namespace solver
