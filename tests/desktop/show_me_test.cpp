@@ -26,6 +26,7 @@
 #include "frame/CommonConstant.h"
 #include "frame/GameUtils.h"
 #include "game/ScreenTestSupport.h"
+#include "level/LevelData.h"
 #include "level/LevelInfo.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopRunner.h"
@@ -289,9 +290,13 @@ TEST_F(ShowMeTest, TheKeyHShowsItAndAKeyStopsIt) {
 TEST_F(ShowMeTest, TheButtonIsThereOnlyForALevelWithASolution) {
     launch(kClasses[0], 1, 1);
     EXPECT_TRUE(LevelDemonstration::hasSolution(1));
-    EXPECT_FALSE(LevelDemonstration::hasSolution(2)) << "no solution ships for level 2";
-    EXPECT_FALSE(LevelDemonstration::start(2));
-    auto* noSolution = LevelFailedScene::create(2);
+    // The first level no solution ships for (one past the table once every level has one).
+    int bare = 1;
+    while (bare <= LevelData::getMaxLevel() && LevelDemonstration::hasSolution(bare))
+        ++bare;
+    EXPECT_FALSE(LevelDemonstration::hasSolution(bare)) << "no solution ships for level " << bare;
+    EXPECT_FALSE(LevelDemonstration::start(bare));
+    auto* noSolution = LevelFailedScene::create(bare);
     ASSERT_NE(noSolution, nullptr);
     EXPECT_EQ(noSolution->getShowMeButton(), nullptr);
 
