@@ -650,10 +650,11 @@ def motif_info(ctx, w, h, U, lw):
     ctx.rectangle(0, 0, w, h)
     paint(ctx, "dusk", 0)
     mx, top, gap = w * 0.06, h * 0.17, w * 0.03
-    # No star on the title (about seven of its letter heights wide) nor behind the cards' glass.
+    # No star on the title (about seven of its letter heights wide), behind the cards' glass, nor on
+    # the line of keys the screen writes left of its close button along the top right.
     title = 0.6 * U
     stars(ctx, w, h, U, 24, 5, keep_out=((mx - 0.3 * title, h * 0.12 - 1.1 * title, mx + 7.5 * title,
-                                          h * 0.12 + 0.45 * title), (mx, top, w - mx, h)))
+                                          h * 0.12 + 0.45 * title), (mx, top, w - mx, h), (w * 0.45, 0, w, top)))
     text(ctx, "How to play", w * 0.06, h * 0.12, title, "amber", align=0)
     cw, ch = (w - 2 * mx - gap) / 2, (h * 0.97 - top - gap) / 2
     cards = []
