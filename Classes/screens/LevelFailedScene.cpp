@@ -78,11 +78,7 @@ bool LevelFailedScene::initWithLevel(int level) {
         addChild(label);
 
     // "Show me": the level played by its solution.
-    if (SceneFlow::hasDemonstration(level)) {
-        _showMe = ScreenWidgets::createLabel(ScreenWidgets::FONT_BUTTON, "Show me");
-        _showMe->setPosition(centre.x, retryY - 2.0f * spacing);
-        addChild(_showMe);
-    }
+    _showMe = ScreenWidgets::createShowMe(this, level, engine::Vec2(centre.x, retryY - 2.0f * spacing));
 
     ScreenButtons::Button home;
     home.node = _home;
@@ -100,14 +96,7 @@ bool LevelFailedScene::initWithLevel(int level) {
         SceneFlow::push(SettingScene::createScene(SETTING_OPENER::LEVEL_FAILED), kToSettingFade);
     };
     _buttons->add(setting);
-    if (_showMe) {
-        ScreenButtons::Button showMe;
-        showMe.node = _showMe;
-        showMe.leavesScreen = true;
-        showMe.keys = {engine::KeyCode::H};
-        showMe.action = [level] { SceneFlow::startDemonstration(level); };
-        _buttons->add(showMe);
-    }
+    if (_showMe) _buttons->add(ScreenWidgets::showMeButton(_showMe, level));
     _buttons->attach(this);
 
     ScreenWidgets::trackLevelButton(CommonConstant::STR_GAI_YOU_DEAD, level);

@@ -58,11 +58,7 @@ bool PauseScene::init() {
 
     // "Show me": the level under the pause screen played by its solution.
     const int level = SceneFlow::getPlayedLevel();
-    if (SceneFlow::hasDemonstration(level)) {
-        _showMe = ScreenWidgets::createLabel(ScreenWidgets::FONT_BUTTON, "Show me");
-        _showMe->setPosition(centre.x, resumeY - 2.0f * spacing);
-        addChild(_showMe);
-    }
+    _showMe = ScreenWidgets::createShowMe(this, level, engine::Vec2(centre.x, resumeY - 2.0f * spacing));
 
     ScreenButtons::Button resume;
     resume.node = _resume;
@@ -80,14 +76,7 @@ bool PauseScene::init() {
     home.node = _home;
     home.action = [this] { askBackHome(); };
     _buttons->add(home);
-    if (_showMe) {
-        ScreenButtons::Button showMe;
-        showMe.node = _showMe;
-        showMe.leavesScreen = true;
-        showMe.keys = {engine::KeyCode::H};
-        showMe.action = [level] { SceneFlow::startDemonstration(level); };
-        _buttons->add(showMe);
-    }
+    if (_showMe) _buttons->add(ScreenWidgets::showMeButton(_showMe, level));
     _buttons->attach(this);
     return true;
 }

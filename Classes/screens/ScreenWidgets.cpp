@@ -75,6 +75,23 @@ void ScreenWidgets::trackLevelButton(const char* name, int level) {
     NativeHelper::trackUserClickedButton(GameUtils::format("%s_%i", name, level), 1);
 }
 
+engine::Label* ScreenWidgets::createShowMe(engine::Node* screen, int level, const engine::Vec2& at) {
+    if (!SceneFlow::hasDemonstration(level)) return nullptr;
+    engine::Label* label = createLabel(FONT_BUTTON, "Show me");
+    label->setPosition(at);
+    screen->addChild(label);
+    return label;
+}
+
+ScreenButtons::Button ScreenWidgets::showMeButton(engine::Node* label, int level) {
+    ScreenButtons::Button showMe;
+    showMe.node = label;
+    showMe.leavesScreen = true;
+    showMe.keys = {engine::KeyCode::H};
+    showMe.action = [level] { SceneFlow::startDemonstration(level); };
+    return showMe;
+}
+
 QDMessageBoxLayer* ScreenWidgets::showQuestion(engine::Node* parent, const std::string& message,
                                                engine::FiniteTimeAction* agree,
                                                engine::FiniteTimeAction* refuse, bool ratingMode) {

@@ -9,6 +9,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/render/Label.h"
+#include "screens/ScreenButtons.h"
 
 namespace engine {
 class FiniteTimeAction;
@@ -50,6 +51,12 @@ public:
     static void stopAllSounds();
     // Reports "<name>_<level>" as a button press.
     static void trackLevelButton(const char* name, int level);
+
+    // "Show me" on a screen at `at`: the level played by its solution. Null (nothing added) when no
+    // solution ships for the level.
+    static engine::Label* createShowMe(engine::Node* screen, int level, const engine::Vec2& at);
+    // The button of that label: its tap (or H) leaves the screen for the demonstration.
+    static ScreenButtons::Button showMeButton(engine::Node* label, int level);
 
     // A confirmation dialog on `parent` (tag 3, z-order 20, lower-left corner at the visible area's).
     // The actions run on `parent`. Null when the dialog cannot be built.
