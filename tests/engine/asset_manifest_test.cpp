@@ -163,6 +163,29 @@ double wavSeconds(const std::string& path) {
     return -1;
 }
 
+// An Ogg Vorbis sound's length in seconds: the rate of its identification header and the sample
+// position of its last page (which excludes the encoder's padding); negative when it is not one.
+double oggSeconds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto le = [&](size_t at, int bytes) {
+        uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | uint8_t(data[at + size_t(i)]);
+        return value;
+    };
+    // The first page carries the identification packet: "\x01vorbis", version, channels, rate.
+    if (data.size() < 27) return -1;
+    const size_t id = 27 + uint8_t(data[26]);  // after the page header and its segment table
+    if (data.size() < id + 16 || data.compare(0, 4, "OggS") != 0 || data.compare(id, 7, "\x01vorbis") != 0)
+        return -1;
+    uint64_t rate = le(id + 12, 4);
+    size_t last = data.rfind("OggS");
+    if (rate == 0 || last == std::string::npos || last + 14 > data.size() || !(uint8_t(data[last + 5]) & 4))
+        return -1;  // the last page must be marked the end of the stream
+    return double(le(last + 6, 8)) / double(rate);
+}
+
 class AssetManifest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
@@ -304,9 +327,10 @@ TEST_F(AssetManifest, SoundsAreServedFromAFileOfTheSameStemWithTheirLength) {
         std::string path = files->fullPathForFilename(stem + ".ogg");
         if (path.empty()) path = resolve(e, kClasses[1], stem + ".wav");
         if (path.empty()) continue;
-        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0) continue;  // length not read
-        double seconds = wavSeconds(path);
-        EXPECT_GT(seconds, 0.0) << e.name << ": not 16-bit PCM WAVE";
+        const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+        double seconds = ogg ? oggSeconds(path) : wavSeconds(path);
+        EXPECT_GT(seconds, 0.0) << e.name
+                                << (ogg ? ": not a whole Ogg Vorbis stream" : ": not 16-bit PCM WAVE");
         EXPECT_NEAR(seconds, std::stod(e.sizes.at("iPad")), 0.001) << e.name;
     }
 }

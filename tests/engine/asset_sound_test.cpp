@@ -1,8 +1,13 @@
-// Every sound of the manifest decodes through the audio engine on SDL's dummy driver, and every
-// looped sound and music track joins its end to its start without a click.
+// Every sound of the manifest is an Ogg Vorbis file that decodes through the audio engine on SDL's
+// dummy driver, as long as the manifest says (the encoder pads nothing), and every looped sound and
+// music track joins its end to its start without a click.
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +26,7 @@ namespace {
 
 struct SoundEntry {
     std::string name, kind;
+    double seconds = 0;  // the tablet column's length ("0.08s")
 };
 
 std::vector<SoundEntry> manifestSounds() {
@@ -30,30 +36,33 @@ std::vector<SoundEntry> manifestSounds() {
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
-        std::string name, kind;
+        std::string name, kind, skip, seconds;
         std::getline(fields, name, '\t');
         std::getline(fields, kind, '\t');
-        if (kind == "sound" || kind == "loop" || kind == "music") sounds.push_back({name, kind});
+        for (int column = 0; column < 3; ++column)
+            std::getline(fields, skip, '\t');  // atlas, folder, phone
+        std::getline(fields, seconds, '\t');
+        if (kind == "sound" || kind == "loop" || kind == "music")
+            sounds.push_back({name, kind, std::strtod(seconds.c_str(), nullptr)});
     }
     return sounds;
 }
 
-// The 16-bit mono samples of a canonical WAV file, or empty.
-std::vector<int16_t> wavSamples(const std::string& path) {
-    std::string bytes;
-    if (!FileUtils::readFile(path, bytes) || bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0) return {};
-    size_t pos = 12;
-    while (pos + 8 <= bytes.size()) {
-        uint32_t size = 0;
-        std::memcpy(&size, bytes.data() + pos + 4, 4);
-        if (bytes.compare(pos, 4, "data") == 0 && pos + 8 + size <= bytes.size()) {
-            std::vector<int16_t> samples(size / 2);
-            std::memcpy(samples.data(), bytes.data() + pos + 8, samples.size() * 2);
-            return samples;
-        }
-        pos += 8 + size + (size & 1);
-    }
-    return {};
+constexpr int kRate = 22050;  // the rate the sound builder writes
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The mono samples SDL_mixer decodes from `path` with the device opened at the files' own rate, so
+// nothing is resampled; empty when it does not decode.
+std::vector<int16_t> decodedSamples(const std::string& path) {
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (chunk == nullptr) return {};
+    std::vector<int16_t> samples(chunk->alen / 2);
+    std::memcpy(samples.data(), chunk->abuf, samples.size() * 2);
+    Mix_FreeChunk(chunk);
+    return samples;
 }
 
 class AssetSoundTest : public enginetest::EngineTest {
@@ -70,20 +79,37 @@ protected:
 TEST_F(AssetSoundTest, EverySoundDecodesAndEveryLoopJoinsWithoutAJump) {
     std::vector<SoundEntry> sounds = manifestSounds();
     ASSERT_GT(sounds.size(), 20u) << "the manifest lists the game's sounds";
-    auto mixer = MixerAudioBackend::create();
-    ASSERT_NE(mixer, nullptr);
-    for (const SoundEntry& s : sounds) {
-        SCOPED_TRACE(s.name);
-        std::string path = AudioEngine::resolveSoundFile(s.name);
-        ASSERT_FALSE(path.empty());
-        if (s.kind == "music") {
-            EXPECT_TRUE(mixer->preloadMusic(path));
-        } else {
-            EXPECT_TRUE(mixer->preloadEffect(path));
+    std::vector<std::pair<SoundEntry, std::string>> shipped;
+    {
+        auto mixer = MixerAudioBackend::create();
+        ASSERT_NE(mixer, nullptr);
+        for (const SoundEntry& s : sounds) {
+            SCOPED_TRACE(s.name);
+            std::string path = AudioEngine::resolveSoundFile(s.name);
+            ASSERT_TRUE(endsWith(path, ".ogg")) << "served by " << path;
+            const std::string pcm = path.substr(0, path.size() - 4) + ".wav";
+            EXPECT_FALSE(FileUtils::isRegularFile(pcm)) << "a PCM copy ships beside it";
+            if (s.kind == "music") {
+                EXPECT_TRUE(mixer->preloadMusic(path));
+            } else {
+                EXPECT_TRUE(mixer->preloadEffect(path));
+            }
+            shipped.emplace_back(s, path);
         }
+    }
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    for (const auto& [s, path] : shipped) {
+        SCOPED_TRACE(s.name);
+        std::vector<int16_t> samples = decodedSamples(path);
+        ASSERT_FALSE(samples.empty()) << "does not decode";
+        ASSERT_GT(s.seconds, 0.0);
+        // Vorbis works in blocks, but the last page's position trims the padding: every sample the
+        // builder wrote, and not one more, or a loop would gain a gap of silence at its seam.
+        // (The builder rounds half samples to even, as std::nearbyint does.)
+        EXPECT_EQ(samples.size(), size_t(std::nearbyint(s.seconds * kRate)));
         if (s.kind == "sound") continue;
-        std::vector<int16_t> samples = wavSamples(path);
-        ASSERT_GT(samples.size(), 100u);
         // A loop's last sample leads into its first: the step between them is no larger than the
         // largest step inside the sound (plus a little), so the seam does not click.
         int largestStep = 0;
@@ -93,6 +119,8 @@ TEST_F(AssetSoundTest, EverySoundDecodesAndEveryLoopJoinsWithoutAJump) {
         EXPECT_LE(seam, largestStep + 64);
         EXPECT_LT(seam, 4000);
     }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace

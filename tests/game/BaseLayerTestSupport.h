@@ -142,7 +142,7 @@ protected:
         return scene;
     }
 
-    // The names of the effects started so far, as files ("sfx_popup_open.wav").
+    // The names of the effects started so far, as files ("sfx_popup_open.ogg").
     Lines startedEffects() const {
         Lines names;
         for (const auto& effect : silent->getStartedEffects())

@@ -296,7 +296,7 @@ TEST_F(BaseLayerTest, APushMessageShowsItsStripWhateverItsBodyAndBadTextsShowNot
         EXPECT_EQ(GameBaseLayer::Z_ORDER_MESSAGE_BOX, strips[0]->getLocalZOrder());
         EXPECT_EQ(m.shown, strips[0]->getBodyLabel()->getString());
         const Lines started = startedEffects();
-        EXPECT_EQ((Lines{"sfx_push2.wav"}), Lines(started.begin() + long(effects), started.end()));
+        EXPECT_EQ((Lines{"sfx_push2.ogg"}), Lines(started.begin() + long(effects), started.end()));
     }
 }
 

@@ -152,7 +152,7 @@ TEST_F(DialogTest, TheFirstTapResumesTheEngineAndTheTargetRunsTheActionTheFrameA
     EXPECT_TRUE(director->isPaused());  // a press alone does not resume
     touchUp(ok);
     EXPECT_FALSE(director->isPaused());
-    EXPECT_EQ((Lines{"btn_click.wav"}), startedEffects());
+    EXPECT_EQ((Lines{"btn_click.ogg"}), startedEffects());
 
     // A second tap while the button blinks is swallowed and runs nothing more.
     tap(ok);
@@ -240,7 +240,7 @@ TEST_F(DialogTest, TheMessageBoxSwallowsTouchesSlidesInAndRunsTheChosenActionOnI
                                                    recorder("no"), "");
     ASSERT_NE(nullptr, box);
     scene->addChild(box, 100, 2001);
-    EXPECT_EQ((Lines{"sfx_popup_open.wav"}), startedEffects());
+    EXPECT_EQ((Lines{"sfx_popup_open.ogg"}), startedEffects());
     EXPECT_EQ("OK", static_cast<engine::Label*>(box->getOkButton()->getChildren().front())->getString());
     EXPECT_EQ("NO", static_cast<engine::Label*>(box->getCancelButton()->getChildren().front())->getString());
     const float width = box->getBox()->getContentSize().width;
@@ -260,7 +260,7 @@ TEST_F(DialogTest, TheMessageBoxSwallowsTouchesSlidesInAndRunsTheChosenActionOnI
 
     tap(centreOf(box->getCancelButton()));
     EXPECT_EQ(nullptr, scene->getChildByTag(2001));  // gone at once
-    EXPECT_EQ("sfx_popup_close.wav", startedEffects().back());
+    EXPECT_EQ("sfx_popup_close.ogg", startedEffects().back());
     EXPECT_TRUE(ran.empty());
     runFrames(2);
     EXPECT_EQ((Lines{"no"}), ran);
@@ -281,7 +281,7 @@ TEST_F(DialogTest, ThePushStripRunsDownBelowTheBannerAndBackThenRemovesItself) {
     ASSERT_NE(nullptr, strip);
     strip->retain();  // to watch it after it has gone
     scene->addChild(strip, 100);
-    EXPECT_EQ((Lines{"sfx_push2.wav"}), startedEffects());
+    EXPECT_EQ((Lines{"sfx_push2.ogg"}), startedEffects());
     EXPECT_EQ(engine::Vec2(512, 768 + 25), strip->getBodyLabel()->getPosition());
 
     float lowest = 0.0f;

@@ -107,7 +107,7 @@ def build(out, sheet_path):
     for e in entries:
         if e.kind in ("sound", "loop", "music"):
             stem = e.name[: -len(".mp3")]
-            put(os.path.join(out, e.folder, stem + ".wav"), sounds.build(e.name, e.kind, e.number("iPad")))
+            put(os.path.join(out, e.folder, stem + ".ogg"), sounds.build(e.name, e.kind, e.number("iPad")))
     sheet = contact_sheet(sheet_items)
     return files, common.png_bytes(sheet)
 

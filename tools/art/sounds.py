@@ -1,8 +1,12 @@
-"""Synthesized sounds: short effects and seamless music loops as 16-bit mono WAV at 22050 Hz.
-Noise comes from a seeded generator, so a rebuild gives the same bytes. Every voice of a loop
-ends inside the loop and the loop length is a whole number of beats, so the end meets the start."""
+"""Synthesized sounds: short effects and seamless music loops, 16-bit mono at 22050 Hz, shipped as
+Ogg Vorbis (oggenc of Debian's vorbis-tools). Noise comes from a seeded generator and each file's
+stream serial is fixed by its name, so a rebuild gives the same bytes. Every voice of a loop ends
+inside the loop and the loop length is a whole number of beats, so the end meets the start; the
+encoder keeps the exact sample count (the last page's granule position), so nothing is padded."""
 import io
+import subprocess
 import wave
+import zlib
 
 import numpy as np
 
@@ -16,6 +20,9 @@ RATE = 22050
 MUSIC_PEAK = 0.5
 EFFECT_PEAK = 0.8
 MASTER_GAIN = 0.32
+# Vorbis quality (oggenc -q): at 4 the music keeps its lead's edges and a 32 s loop takes about a
+# tenth of its PCM size; the shortest effects stay about as large as PCM (the codebooks dominate).
+QUALITY = 4
 
 
 def _t(seconds):
@@ -233,4 +240,21 @@ def build(name, kind, seconds):
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(pcm.tobytes())
-    return buf.getvalue()
+    return encode(name, buf.getvalue())
+
+
+def serial(name):
+    """The Ogg stream serial of a sound: fixed by its name, so the bytes do not change between builds."""
+    return zlib.crc32(name.encode("utf-8")) & 0x7FFFFFFF
+
+
+def encode(name, wav_bytes):
+    """Ogg Vorbis bytes of a WAV file's bytes."""
+    cmd = ["oggenc", "--quiet", "--quality", str(QUALITY), "--serial", str(serial(name)), "--output", "-", "-"]
+    try:
+        done = subprocess.run(cmd, input=wav_bytes, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+    except FileNotFoundError:
+        raise SystemExit("oggenc is missing: run scripts/bootstrap --assets")
+    if done.returncode != 0 or not done.stdout.startswith(b"OggS"):
+        raise SystemExit(f"oggenc failed on {name}: {done.stderr.decode('utf-8', 'replace')}")
+    return done.stdout
