@@ -557,21 +557,28 @@ def draw_head(ctx, look, lw, back, w, h, px, py):
 
 
 def draw_axe(ctx, look, lw, back, w, h, px, py):
+    # A stout handle and a broad head: at play size the axe is a few pixels of the screen, so it is
+    # drawn in solid colours with the outline of every part, the blade darker at its edge.
     top, bottom = h - py - lw, -py + lw / 2
-    rrect(ctx, -4, bottom, 8, top - bottom - 4, 3.5)
+    rrect(ctx, -5, bottom, 10, top - bottom - 4, 4.5)
     paint(ctx, "wood", lw)
-    line(ctx, [(-4, -2), (4, -2)], lw * 0.6)
-    line(ctx, [(-4, 6), (4, 6)], lw * 0.6)
+    line(ctx, [(-5, -2), (5, -2)], lw * 0.6)
+    line(ctx, [(-5, 6), (5, 6)], lw * 0.6)
     # The blade faces forward (left), a short spike behind.
-    ctx.move_to(-3, top - 6)
-    ctx.curve_to(-14, top - 4, -18, top + 2, -18, top)
-    ctx.line_to(-18, top - 30)
-    ctx.curve_to(-14, top - 26, -8, top - 24, -3, top - 24)
+    ctx.move_to(-4, top - 4)
+    ctx.curve_to(-16, top - 2, -28, top + 6, -30, top + 4)
+    ctx.line_to(-30, top - 38)
+    ctx.curve_to(-26, top - 34, -14, top - 30, -4, top - 30)
     ctx.close_path()
     paint(ctx, "steel", lw)
-    poly(ctx, [(3, top - 8), (14, top - 14), (3, top - 20)])
+    ctx.move_to(-22, top + 2)
+    ctx.line_to(-30, top + 4)
+    ctx.line_to(-30, top - 38)
+    ctx.line_to(-22, top - 33)
+    ctx.close_path()
+    paint(ctx, "grey", lw * 0.6)
+    poly(ctx, [(4, top - 8), (20, top - 16), (4, top - 24)])
     paint(ctx, "grey", lw)
-    line(ctx, [(-16, top - 4), (-16, top - 26)], lw * 0.5, "white")
 
 
 DRAW = {"leg_back": draw_leg, "leg_front": draw_leg, "arm_back": draw_arm, "arm_front": draw_arm,

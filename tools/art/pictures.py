@@ -423,11 +423,12 @@ def stars(ctx, w, h, U, count, seed, clear_top=0.0, keep_out=()):
         paint(ctx, rgb("paper", 0.7), 0)
 
 
-def background(top, bottom, motif):
+def background(top, bottom, motif, band=0.72):
+    """The sky and, from band of the height down, the floor's band."""
     def draw(ctx, w, h, U, lw):
         ctx.rectangle(0, 0, w, h)
         paint(ctx, top, 0)
-        ctx.rectangle(0, h * 0.72, w, h * 0.28)
+        ctx.rectangle(0, h * band, w, h * (1 - band))
         paint(ctx, bottom, 0)
         motif(ctx, w, h, U, lw)
     return draw
@@ -508,13 +509,10 @@ def motif_complete(ctx, w, h, U, lw):
 
 def motif_failed(up):
     def motif(ctx, w, h, U, lw):
-        building(ctx, w, h, U, lw, ("red", "grey", "red"), h * 0.72 + 0.1 * U, 0.3)
-        # What ends a run, in the rooms either side of the buttons: the monster in the left one,
-        # spikes under fire in the right one.
-        y0, size = h * 0.72 + 0.1 * U, 3 * U
-        side = size - 0.2 * U
-        (lx, ly, ls), (rx, ry, rs) = ((w / 2 - 1.5 * size + 0.1 * U, y0 - size + 0.1 * U, side),
-                                      (w / 2 + 0.5 * size + 0.1 * U, y0 - size + 0.1 * U, side))
+        # What ends a run, in the two rooms either side of the screen's column of buttons, which
+        # stands free in the middle (its labels are placed by the screen, and no box edge runs
+        # through them at any size): the monster in the left one, spikes under fire in the right one.
+        (lx, ly, ls), (rx, ry, rs) = flanking_rooms(ctx, w, h, U, lw, ("red", "red"), 0.3)
         floor = room_floor(ctx, lx, ly, ls, lw)
         monster(ctx, lx + ls * 0.5, floor, ls * 0.7, lw)
         floor = room_floor(ctx, rx, ry, rs, lw)
@@ -804,7 +802,9 @@ def drawing_for(name):
         "neutral.png": character("teal"),
         "menu_background.png": background("night", "dusk", motif_menu),
         "menu_light.png": light("amber"),
-        "pause_background.png": background("dusk", "night", motif_pause),
+        # The band starts below the lowest label of the pause and settings screens ("Home",
+        # "Reset Game" on a phone stand at 0.73 of the height) and above the settings' accept button.
+        "pause_background.png": background("dusk", "night", motif_pause, band=0.79),
         "level_failed_down_background.png": background("night", "red", motif_failed(False)),
         "level_failed_up_background.png": background("night", "red", motif_failed(True)),
         "level_complete_background.png": background("blue", "teal", motif_complete),

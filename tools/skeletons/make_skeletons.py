@@ -26,7 +26,7 @@ PARTS = {
     "head": (80, 80, 40, 8),
     "leg_front": (30, 110, 15, 100),
     "arm_front": (24, 90, 12, 80),
-    "axe": (40, 100, 20, 20),
+    "axe": (64, 100, 34, 20),
 }
 # Bones: name, parent, x, y (from the parent's origin), setup rotation.
 BONES = [
@@ -38,7 +38,9 @@ BONES = [
     ("arm_front", "torso", 0, 100, 0),
     ("leg_back", "hip", 0, 0, 0),
     ("leg_front", "hip", 0, 0, 0),
-    ("axe", "arm_front", 0, -76, 0),
+    # The axe is held out in front of the body, the handle tilted forwards from the arm, so that its
+    # head stands clear of the torso and the arm at play size.
+    ("axe", "arm_front", 0, -76, 60),
 ]
 # Slots in drawing order (back to front): slot, bone, part.
 SLOTS = [
