@@ -10,7 +10,8 @@ export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 # Extra cmake arguments for every configure step (the configure tests hide GoogleTest with them).
 CMAKE_ARGS ?=
 
-.PHONY: run game configure-game build configure test test-build configure-test bench levels fuzz clean
+.PHONY: run game configure-game build configure test test-build configure-test bench levels fuzz clean \
+  install package
 
 run: game
 	./$(BUILD)/quorridor $(ARGS)
@@ -42,6 +43,16 @@ configure-test:
 	scripts/bootstrap --test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Asan -DQUORRIDOR_BUILD_TESTS=ON -DQUORRIDOR_BUILD_BENCH=OFF \
 	  -DQUORRIDOR_BUILD_TOOLS=ON -DQUORRIDOR_BUILD_JNI=ON -DQUORRIDOR_WERROR=ON $(CMAKE_ARGS)
+
+# Installs the game under PREFIX (DESTDIR in front of it for a staged install): the binary in bin,
+# its Resources in share/quorridor, the desktop entry, icons, metainfo and manual page.
+PREFIX ?= /usr/local
+install: game
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package of the game (installs under /usr), written into $(BUILD).
+package: game
+	cd $(BUILD) && cpack -G DEB
 
 test: test-build
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -87,7 +98,9 @@ clean:
 assets:
 	scripts/bootstrap --assets
 	/usr/bin/python3 tools/art/build_all.py --out Resources
+	/usr/bin/python3 tools/art/icon.py --out Resources
 
 assets-check:
 	scripts/bootstrap --assets
 	/usr/bin/python3 tools/art/build_all.py --out Resources --check
+	/usr/bin/python3 tools/art/icon.py --out Resources --check

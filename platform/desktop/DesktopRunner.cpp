@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
@@ -61,9 +62,35 @@ std::string findResources(const std::string& given) {
     std::string exe = executableDir();
     for (const char* candidate : {"Resources", "../Resources", "../share/quorridor/Resources"}) {
         std::string dir = exe + candidate;
-        if (engine::FileUtils::isDirectory(dir)) return dir;
+        if (!engine::FileUtils::isDirectory(dir)) continue;
+        // Named without the "bin/.." of the way there (the log says which folder was taken).
+        char resolved[PATH_MAX];
+        return ::realpath(dir.c_str(), resolved) ? std::string(resolved) : dir;
     }
     return "";
+}
+
+// The window shows the game's icon, the picture the desktop entry names. A missing or unreadable
+// icon leaves the window manager's default and says so once.
+void setWindowIcon(SDL_Window* window) {
+    const std::string path =
+        engine::FileUtils::getInstance()->getResourceRoot() + "/" + DesktopRunner::kWindowIcon;
+    engine::Image* icon = new engine::Image();
+    if (engine::FileUtils::isRegularFile(path) && icon->initWithImageFile(path) && icon->isValid()) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<unsigned char*>(icon->getData()), icon->getWidth(), icon->getHeight(), 32,
+            icon->getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+            engine::log("quorridor: window icon %s", path.c_str());
+        } else {
+            engine::logWarning("quorridor: the window icon cannot be made: %s", SDL_GetError());
+        }
+    } else {
+        engine::logWarning("quorridor: no window icon at %s", path.c_str());
+    }
+    icon->release();
 }
 
 // The keys the game answers to; false for any other.
@@ -122,6 +149,7 @@ bool DesktopRunner::setUpFiles(const Options& options, std::string& error) {
     }
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(resources);
+    engine::log("quorridor: Resources from %s", resources.c_str());
     std::string data = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     if (!engine::FileUtils::createDirectories(data)) {
         error = "cannot create the data folder " + data;
@@ -298,6 +326,7 @@ int DesktopRunner::runWindow(engine::Application& app) {
         SDL_Quit();
         return 1;
     }
+    setWindowIcon(window);
     WindowMode mode(window);
     // Full screen once the window is up and has heard from the X server: a bare X server drops a
     // move asked for in the window's first moments.

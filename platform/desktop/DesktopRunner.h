@@ -18,6 +18,8 @@ namespace desktop {
 
 class DesktopRunner {
 public:
+    // The window's icon, under the Resources folder (the 64-pixel one of the desktop entry's icons).
+    static constexpr const char* kWindowIcon = "icons/64x64/quorridor.png";
     explicit DesktopRunner(Options options);
     // Runs the application until the window closes or the frame limit is reached; the exit code.
     int run(engine::Application& app);

@@ -94,6 +94,7 @@ std::string usageText() {
            "  --dump-level N        print level N's record as JSON and exit\n"
            "  --report              print one JSON line at exit\n"
            "  --verbose             every log line (a window shows only warnings without it)\n"
+           "  --version             the game's version\n"
            "  --help                this text\n";
 }
 
@@ -112,6 +113,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         long n = 0;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--window") {
             if (!value(v) || !parseSize(v, o.windowWidth, o.windowHeight)) {
                 if (error.empty()) error = "--window takes WIDTHxHEIGHT, for example 1136x640";
@@ -205,6 +208,10 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         return false;
     }
     return true;
+}
+
+const char* versionText() {
+    return "quorridor " QUORRIDOR_VERSION "\n";
 }
 
 std::string defaultDataDir() {

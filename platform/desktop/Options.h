@@ -34,6 +34,7 @@ struct Options {
     bool report = false;
     bool watch = false;  // --watch: level N starts again whenever its level map is saved
     bool help = false;
+    bool version = false;
     engine::LaunchOptions launch;
 };
 
@@ -43,6 +44,8 @@ struct Options {
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 std::string usageText();
 // $XDG_DATA_HOME/quorridor, or ~/.local/share/quorridor.
+// "quorridor <version>" and a newline: what --version prints.
+const char* versionText();
 std::string defaultDataDir();
 // The frame count a run stops at: --frames, or --seconds at 60 frames a second; -1 for none.
 long frameLimit(const Options& options);

@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
         std::printf("%s", desktop::usageText().c_str());
         return 0;
     }
+    if (options.version) {
+        std::printf("%s", desktop::versionText());
+        return 0;
+    }
     if (!desktop::DesktopRunner::setUpFiles(options, error)) {
         std::fprintf(stderr, "quorridor: %s\n", error.c_str());
         return 1;
