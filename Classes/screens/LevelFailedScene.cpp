@@ -77,8 +77,10 @@ bool LevelFailedScene::initWithLevel(int level) {
     for (engine::Label* label : {_retry, _home, _setting})
         addChild(label);
 
-    // "Show me": the level played by its solution.
-    _showMe = ScreenWidgets::createShowMe(this, level, engine::Vec2(centre.x, retryY - 2.0f * spacing));
+    // "Show me": the level played by its solution, low in the floor band, under the fallen man the
+    // picture shows below the other buttons.
+    _showMe =
+        ScreenWidgets::createShowMe(this, level, engine::Vec2(centre.x, origin.y + 0.09f * size.height));
 
     ScreenButtons::Button home;
     home.node = _home;
