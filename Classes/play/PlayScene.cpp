@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
 #include "engine/render/DrawNode.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
@@ -167,6 +168,7 @@ bool PlayScene::initWithLevelInfo(LevelInfo* levelInfo) {
     _mapLayer->setPosition(Vec2::ZERO);
     _mapLayer->setAnchorPoint(Vec2::ZERO);
     addChild(_mapLayer, Z_ORDER_MAP_LAYER);
+    addBackdrop();
 
     engine::AudioEngine::getInstance()->stopAllEffects();
     engine::AudioEngine::getInstance()->stopBackgroundMusic();
@@ -184,6 +186,22 @@ bool PlayScene::initWithLevelInfo(LevelInfo* levelInfo) {
 }
 
 // ---- set-up -------------------------------------------------------------------------------------------
+
+void PlayScene::addBackdrop() {
+    // One opaque picture fixed to the window behind the map: the renderer draws it unblended, and it
+    // is only a picture (the grid and every collision ignore it).
+    engine::Sprite* backdrop = engine::Sprite::createWithFrameNameOrFile(BACKDROP_PICTURE);
+    if (!backdrop) return;
+    auto* director = engine::Director::getInstance();
+    const Size visible = director->getVisibleSize();
+    const Size size = backdrop->getContentSize();
+    if (size.width > 0.0f && size.height > 0.0f) {
+        // Drawn for the widest window of its class; a wider or taller one stretches it to cover.
+        backdrop->setScale(std::max({1.0f, visible.width / size.width, visible.height / size.height}));
+    }
+    backdrop->setPosition(director->getVisibleOrigin() + Vec2(visible.width / 2.0f, visible.height / 2.0f));
+    addChild(backdrop, Z_ORDER_BACKDROP);
+}
 
 void PlayScene::generateRooms() {
     _listCells.fill(CELL_TYPE::NONE);

@@ -53,6 +53,8 @@ class RunningSprite;
 class PlayScene : public GameBaseLayer, public RoomHost, public CharacterHost {
 public:
     static constexpr int TAG_GOAL_KEY = 999;
+    static constexpr int Z_ORDER_BACKDROP = -2;  // the play field's picture, behind the map
+    static constexpr const char* BACKDROP_PICTURE = "play_background.jpg";
     static constexpr int Z_ORDER_MAP_LAYER = -1;
     static constexpr int Z_ORDER_CHARACTER = 1;
     static constexpr int Z_ORDER_CURTAIN = 10;
@@ -272,6 +274,7 @@ protected:
     PlayScene() = default;
     bool initWithLevelInfo(LevelInfo* levelInfo);
 
+    void addBackdrop();
     void generateRooms();
     void initObjectItems();
     void initForRunningMan(RunningSprite* character);

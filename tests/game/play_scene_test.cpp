@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "characters/RunningSprite.h"
@@ -13,6 +14,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -280,6 +282,46 @@ TEST_F(PlaySceneTest, TheDebugOverlayOutlinesThePlayRectangleAndEveryCharacter) 
         ASSERT_TRUE(prepareDirector(true));
     }
     CommonConstant::isShowDebugInfo = false;
+}
+
+// The play field stands on one opaque picture covering the window, drawn first and unblendable,
+// and the same for a building smaller than the screen (level 1) and one larger (level 44).
+TEST_F(PlaySceneTest, ThePlayFieldIsDrawnOverOneOpaquePictureCoveringTheWindow) {
+    auto* backend =
+        dynamic_cast<engine::NullRenderBackend*>(Director::getInstance()->getRenderer()->getBackend());
+    ASSERT_NE(backend, nullptr);
+    for (int level : {1, 44}) {
+        PlayScene* scene = run(PlayScene::createScene(level));
+        ASSERT_NE(scene, nullptr) << level;
+        backend->setRecording(true);
+        runFrames(1);
+        backend->setRecording(false);
+        engine::Texture2D* backdrop =
+            engine::TextureCache::getInstance()->getTextureForKey(PlayScene::BACKDROP_PICTURE);
+        ASSERT_NE(backdrop, nullptr) << level;
+        EXPECT_TRUE(backdrop->isOpaque()) << level;
+        const auto& records = backend->records();
+        ASSERT_FALSE(records.empty()) << level;
+        size_t uses = 0;
+        for (const auto& r : records)
+            if (r.texture == backdrop) ++uses;
+        EXPECT_EQ(uses, 1u) << level << ": drawn once a frame";
+        const auto& first = records.front();
+        EXPECT_EQ(first.texture, backdrop) << level << ": drawn before the rooms";
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const auto& v : first.vertices) {
+            x0 = std::min(x0, v.vertices.x);
+            y0 = std::min(y0, v.vertices.y);
+            x1 = std::max(x1, v.vertices.x);
+            y1 = std::max(y1, v.vertices.y);
+            EXPECT_EQ(v.colors.a, 255) << level;
+        }
+        EXPECT_LE(x0, 0.0f) << level;
+        EXPECT_LE(y0, 0.0f) << level;
+        EXPECT_GE(x1, 1024.0f) << level;
+        EXPECT_GE(y1, 768.0f) << level;
+        ASSERT_TRUE(prepareDirector(true));
+    }
 }
 
 TEST_F(PlaySceneTest, OnAPhoneTheKeyAtTheTopOfATallBuildingLiesOnItsSide) {
