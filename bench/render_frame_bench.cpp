@@ -504,10 +504,9 @@ int main() {
     printPair("render frame, real rooms over the backdrop", engineBackdrop, backdropCalls, straightBackdrop,
               straight.size() + 1);
     std::printf(
-        "render frame, the backdrop's cost: engine +%.3f ms per frame (+%zu draw calls), straight SDL +%.3f "
-        "ms "
-        "(one opaque copy); at most the straight cost\n",
-        engineBackdrop.wall - engineRooms.wall, backdropCalls - engineCalls,
+        "render frame, the backdrop's cost: engine +%.3f ms per frame (%zu draw calls, %zu without it), "
+        "straight SDL +%.3f ms (one opaque copy)\n",
+        engineBackdrop.wall - engineRooms.wall, backdropCalls, engineCalls,
         straightBackdrop.wall - straightRoomsTime.wall);
     SDL_DestroyTexture(backdropCopy);
     for (auto& t : textures)
