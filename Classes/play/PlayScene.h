@@ -56,6 +56,7 @@ public:
     static constexpr int Z_ORDER_BACKDROP = -2;  // the play field's picture, behind the map
     static constexpr const char* BACKDROP_PICTURE = "play_background.jpg";
     static constexpr int Z_ORDER_MAP_LAYER = -1;
+    static constexpr int Z_ORDER_PORCH = -1;  // in the map, behind the rooms
     static constexpr int Z_ORDER_CHARACTER = 1;
     static constexpr int Z_ORDER_CURTAIN = 10;
     static constexpr int Z_ORDER_DEBUG_OVERLAY = 1000;  // over everything, the curtain too
@@ -275,6 +276,7 @@ protected:
     bool initWithLevelInfo(LevelInfo* levelInfo);
 
     void addBackdrop();
+    void addPorches();
     void generateRooms();
     void initObjectItems();
     void initForRunningMan(RunningSprite* character);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "characters/RunningSprite.h"
 #include "engine/base/Log.h"
@@ -320,6 +322,61 @@ TEST_F(PlaySceneTest, ThePlayFieldIsDrawnOverOneOpaquePictureCoveringTheWindow) 
         EXPECT_LE(y0, 0.0f) << level;
         EXPECT_GE(x1, 1024.0f) << level;
         EXPECT_GE(y1, 768.0f) << level;
+        ASSERT_TRUE(prepareDirector(true));
+    }
+}
+
+// Who starts outside the building stands on a porch at its feet, from its start to the building:
+// on level 1 the monster and the man start in the two cells left of the rooms (one plank); on level
+// 44 one character starts left of the building and one right of it (two planks in one node).
+TEST_F(PlaySceneTest, CharactersStartingOutsideTheRoomsStandOnAPorch) {
+    struct Case {
+        int level;
+        size_t planks;
+        float x0, x1, top;  // the span and top of the first plank, in map units
+    };
+    for (const Case& c : {Case{1, 1, 0.0f, 2.0f, 22.0f}, Case{44, 2, 1.0f, 2.0f, 22.0f}}) {
+        PlayScene* scene = run(PlayScene::createScene(c.level));
+        ASSERT_NE(scene, nullptr) << c.level;
+        std::vector<engine::DrawNode*> porches;
+        for (engine::Node* child : scene->getMapLayer()->getChildren())
+            if (auto* node = dynamic_cast<engine::DrawNode*>(child);
+                node && !dynamic_cast<RoomSprite*>(child) &&
+                child->getLocalZOrder() == PlayScene::Z_ORDER_PORCH)
+                porches.push_back(node);
+        ASSERT_EQ(porches.size(), 1u) << c.level;
+        // The planks' fills (two triangles each), not their outlines.
+        std::vector<engine::Rect> planks;
+        const auto& triangles = porches[0]->getTriangles();
+        for (size_t k = 0; k + 5 < triangles.size(); k += 3) {
+            if (triangles[k].colors.r != 0xA8 || triangles[k].colors.a != 255) continue;
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (size_t v = k; v < k + 6; ++v) {
+                x0 = std::min(x0, triangles[v].vertices.x);
+                y0 = std::min(y0, triangles[v].vertices.y);
+                x1 = std::max(x1, triangles[v].vertices.x);
+                y1 = std::max(y1, triangles[v].vertices.y);
+            }
+            planks.emplace_back(x0, y0, x1 - x0, y1 - y0);
+            k += 3;
+        }
+        ASSERT_EQ(planks.size(), c.planks) << c.level;
+        EXPECT_FLOAT_EQ(planks[0].getMinX(), c.x0 * U) << c.level;
+        EXPECT_FLOAT_EQ(planks[0].getMaxX(), c.x1 * U) << c.level;
+        EXPECT_FLOAT_EQ(planks[0].getMaxY(), c.top * U) << c.level;
+        // Everyone starting outside the rooms has a plank's top at its feet.
+        for (size_t i = 0; i < PlayScene::_listRunningCharacters.size(); ++i) {
+            RunningSprite* who = PlayScene::_listRunningCharacters.at(i);
+            if (PlayScene::getCellType(PlayScene::getCellIndex(who->getPosition())) != CELL_TYPE::START)
+                continue;
+            const float feet = who->getPosition().y - who->getBoundingBox().size.height / 2;
+            bool onIt = false;
+            for (const engine::Rect& plank : planks)
+                onIt = onIt ||
+                       (std::abs(plank.getMaxY() - feet) < 0.01f && plank.getMinX() <= who->getPosition().x &&
+                        who->getPosition().x <= plank.getMaxX());
+            EXPECT_TRUE(onIt) << c.level << ": character " << i;
+        }
         ASSERT_TRUE(prepareDirector(true));
     }
 }
