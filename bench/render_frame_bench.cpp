@@ -1,7 +1,8 @@
 // Render time per frame of a play-field-sized load at 1024x768 through the engine (node tree,
 // renderer queue, SDL backend), beside the same primitives drawn straight through SDL in the same
 // run: first 12 rooms of polygons, 40 sprites and 10 labels; then a frame of real rooms, twelve
-// RoomSprites with their items as the largest level has them, at tablet scale. The straight side
+// RoomSprites with their items as the largest level has them, at tablet scale; last the same rooms
+// over the play field's backdrop, whose cost must not pass one opaque copy. The straight side
 // draws each primitive with its own call, as a plain SDL program would; the engine's frames should
 // cost at most 1.0 times the straight ones (it batches what shares a texture and draws opaque things
 // unblended). Needs a display (xvfb-run where none).
@@ -457,6 +458,57 @@ int main() {
         "frames each\n",
         kRounds, kFramesPerRound);
     printPair("render frame, real rooms", engineRooms, engineCalls, straightRoomsTime, straight.size());
+
+    // ---- the same rooms over the play field's backdrop ---------------------------------------------
+    // One opaque picture behind the map, as the play scene lays it; the straight side copies it
+    // unblended before the rooms, as a plain SDL program would.
+    FileUtils::getInstance()->setSearchPaths({"iPad", "iPad/Play", "fonts"});
+    Sprite* backdrop = Sprite::create("play_background.jpg");
+    Texture2D* backdropTexture = backdrop ? backdrop->getTexture() : nullptr;
+    if (!backdropTexture) {
+        std::fprintf(stderr, "render bench: the play backdrop is missing; build the assets\n");
+        return 1;
+    }
+    backdrop->setPosition(Vec2(512.0f, 384.0f));
+    scene->addChild(backdrop, -2);
+    for (int i = 0; i < 10; ++i)
+        director->mainLoop(1.0f / 60.0f);
+    sync(sdl);
+    const size_t backdropCalls = director->getRenderer()->getDrawCalls();
+    SDL_Texture* backdropCopy =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                          backdropTexture->getPixelsWide(), backdropTexture->getPixelsHigh());
+    SDL_UpdateTexture(backdropCopy, nullptr, backdropTexture->pixels().data(),
+                      backdropTexture->getPixelsWide() * 4);
+    SDL_SetTextureBlendMode(backdropCopy, SDL_BLENDMODE_NONE);
+    const Rect box = backdrop->getBoundingBox();
+    const SDL_FRect backdropRect{box.origin.x, 768.0f - box.getMaxY(), box.size.width, box.size.height};
+    Best engineBackdrop, straightBackdrop;
+    for (int round = 0; round < kRounds; ++round) {
+        engineBackdrop.add(timeRound([&] {
+            director->mainLoop(1.0f / 60.0f);
+            sync(sdl);
+        }));
+        straightBackdrop.add(timeRound([&] {
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderClear(sdl);
+            SDL_RenderCopyF(sdl, backdropCopy, nullptr, &backdropRect);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            for (const StraightDraw& d : straight)
+                SDL_RenderGeometry(sdl, d.texture, d.vertices.data(), int(d.vertices.size()), nullptr, 0);
+            sync(sdl);
+        }));
+    }
+    std::printf(
+        "render frame, real rooms over the backdrop: the same rooms over the play field's opaque picture\n");
+    printPair("render frame, real rooms over the backdrop", engineBackdrop, backdropCalls, straightBackdrop,
+              straight.size() + 1);
+    std::printf(
+        "render frame, the backdrop's cost: engine +%.3f ms per frame (%zu draw calls, %zu without it), "
+        "straight SDL +%.3f ms (one opaque copy)\n",
+        engineBackdrop.wall - engineRooms.wall, backdropCalls, engineCalls,
+        straightBackdrop.wall - straightRoomsTime.wall);
+    SDL_DestroyTexture(backdropCopy);
     for (auto& t : textures)
         SDL_DestroyTexture(t.second);
     director->reset();

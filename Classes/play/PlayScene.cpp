@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "characters/RunningSprite.h"
 #include "engine/action/ActionInstant.h"
@@ -14,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventListener.h"
 #include "engine/render/DrawNode.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Menu.h"
@@ -167,12 +170,14 @@ bool PlayScene::initWithLevelInfo(LevelInfo* levelInfo) {
     _mapLayer->setPosition(Vec2::ZERO);
     _mapLayer->setAnchorPoint(Vec2::ZERO);
     addChild(_mapLayer, Z_ORDER_MAP_LAYER);
+    addBackdrop();
 
     engine::AudioEngine::getInstance()->stopAllEffects();
     engine::AudioEngine::getInstance()->stopBackgroundMusic();
 
     generateRooms();
     initObjectItems();
+    addPorches();
     _playRect = getPlayRect();
     updateMapView();
     playEffectStartGame();
@@ -184,6 +189,55 @@ bool PlayScene::initWithLevelInfo(LevelInfo* levelInfo) {
 }
 
 // ---- set-up -------------------------------------------------------------------------------------------
+
+void PlayScene::addBackdrop() {
+    // One opaque picture fixed to the window behind the map: the renderer draws it unblended, and it
+    // is only a picture (the grid and every collision ignore it).
+    engine::Sprite* backdrop = engine::Sprite::createWithFrameNameOrFile(BACKDROP_PICTURE);
+    if (!backdrop) return;
+    auto* director = engine::Director::getInstance();
+    const Size visible = director->getVisibleSize();
+    const Size size = backdrop->getContentSize();
+    if (size.width > 0.0f && size.height > 0.0f) {
+        // Drawn for the widest window of its class; a wider or taller one stretches it to cover.
+        backdrop->setScale(std::max({1.0f, visible.width / size.width, visible.height / size.height}));
+    }
+    backdrop->setPosition(director->getVisibleOrigin() + Vec2(visible.width / 2.0f, visible.height / 2.0f));
+    addChild(backdrop, Z_ORDER_BACKDROP);
+}
+
+void PlayScene::addPorches() {
+    // A character that starts outside the building stands on a porch: a plank at its feet along the
+    // start cells of its row, up to the building. Only a picture: the grid and collisions ignore it.
+    const float unit = CommonConstant::UNIT_SIZE.height;
+    const engine::Color4F wood(0xA8 / 255.0f, 0x68 / 255.0f, 0x3A / 255.0f, 1.0f);
+    const engine::Color4F ink(0x2B / 255.0f, 0x2D / 255.0f, 0x42 / 255.0f, 1.0f);
+    engine::DrawNode* porches = nullptr;
+    std::vector<std::pair<int, int>> laid;  // (row, first column) of every porch drawn
+    for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
+        const Size cell = getCellIndex(_listRunningCharacters.at(i)->getPosition());
+        if (!PlayGrid::isInside(cell) || getCellType(cell) != CELL_TYPE::START) continue;
+        const int row = static_cast<int>(cell.height);
+        int first = static_cast<int>(cell.width);
+        int last = first;
+        while (_listCells.getCellType(row, first - 1) == CELL_TYPE::START)
+            --first;
+        while (_listCells.getCellType(row, last + 1) == CELL_TYPE::START)
+            ++last;
+        if (std::find(laid.begin(), laid.end(), std::make_pair(row, first)) != laid.end()) continue;
+        laid.emplace_back(row, first);
+        const float x0 = getBasicCellRect(row, first).origin.x;
+        const float x1 = getBasicCellRect(row, last).getMaxX();
+        const float top = getBasicCellRect(row, first).origin.y;
+        const Vec2 plank[4] = {Vec2(x0, top), Vec2(x1, top), Vec2(x1, top - 0.16f * unit),
+                               Vec2(x0, top - 0.16f * unit)};
+        if (!porches) {
+            porches = engine::DrawNode::create();
+            _mapLayer->addChild(porches, Z_ORDER_PORCH);
+        }
+        porches->drawPolygon(plank, 4, wood, 0.025f * unit, ink);
+    }
+}
 
 void PlayScene::generateRooms() {
     _listCells.fill(CELL_TYPE::NONE);

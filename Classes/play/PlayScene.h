@@ -53,7 +53,10 @@ class RunningSprite;
 class PlayScene : public GameBaseLayer, public RoomHost, public CharacterHost {
 public:
     static constexpr int TAG_GOAL_KEY = 999;
+    static constexpr int Z_ORDER_BACKDROP = -2;  // the play field's picture, behind the map
+    static constexpr const char* BACKDROP_PICTURE = "play_background.jpg";
     static constexpr int Z_ORDER_MAP_LAYER = -1;
+    static constexpr int Z_ORDER_PORCH = -1;  // in the map, behind the rooms
     static constexpr int Z_ORDER_CHARACTER = 1;
     static constexpr int Z_ORDER_CURTAIN = 10;
     static constexpr int Z_ORDER_DEBUG_OVERLAY = 1000;  // over everything, the curtain too
@@ -272,6 +275,8 @@ protected:
     PlayScene() = default;
     bool initWithLevelInfo(LevelInfo* levelInfo);
 
+    void addBackdrop();
+    void addPorches();
     void generateRooms();
     void initObjectItems();
     void initForRunningMan(RunningSprite* character);

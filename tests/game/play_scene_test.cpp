@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "characters/RunningSprite.h"
 #include "engine/base/Log.h"
@@ -13,6 +16,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -280,6 +284,101 @@ TEST_F(PlaySceneTest, TheDebugOverlayOutlinesThePlayRectangleAndEveryCharacter) 
         ASSERT_TRUE(prepareDirector(true));
     }
     CommonConstant::isShowDebugInfo = false;
+}
+
+// The play field stands on one opaque picture covering the window, drawn first and unblendable,
+// and the same for a building smaller than the screen (level 1) and one larger (level 44).
+TEST_F(PlaySceneTest, ThePlayFieldIsDrawnOverOneOpaquePictureCoveringTheWindow) {
+    auto* backend =
+        dynamic_cast<engine::NullRenderBackend*>(Director::getInstance()->getRenderer()->getBackend());
+    ASSERT_NE(backend, nullptr);
+    for (int level : {1, 44}) {
+        PlayScene* scene = run(PlayScene::createScene(level));
+        ASSERT_NE(scene, nullptr) << level;
+        backend->setRecording(true);
+        runFrames(1);
+        backend->setRecording(false);
+        engine::Texture2D* backdrop =
+            engine::TextureCache::getInstance()->getTextureForKey(PlayScene::BACKDROP_PICTURE);
+        ASSERT_NE(backdrop, nullptr) << level;
+        EXPECT_TRUE(backdrop->isOpaque()) << level;
+        const auto& records = backend->records();
+        ASSERT_FALSE(records.empty()) << level;
+        size_t uses = 0;
+        for (const auto& r : records)
+            if (r.texture == backdrop) ++uses;
+        EXPECT_EQ(uses, 1u) << level << ": drawn once a frame";
+        const auto& first = records.front();
+        EXPECT_EQ(first.texture, backdrop) << level << ": drawn before the rooms";
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const auto& v : first.vertices) {
+            x0 = std::min(x0, v.vertices.x);
+            y0 = std::min(y0, v.vertices.y);
+            x1 = std::max(x1, v.vertices.x);
+            y1 = std::max(y1, v.vertices.y);
+            EXPECT_EQ(v.colors.a, 255) << level;
+        }
+        EXPECT_LE(x0, 0.0f) << level;
+        EXPECT_LE(y0, 0.0f) << level;
+        EXPECT_GE(x1, 1024.0f) << level;
+        EXPECT_GE(y1, 768.0f) << level;
+        ASSERT_TRUE(prepareDirector(true));
+    }
+}
+
+// Who starts outside the building stands on a porch at its feet, from its start to the building:
+// on level 1 the monster and the man start in the two cells left of the rooms (one plank); on level
+// 44 one character starts left of the building and one right of it (two planks in one node).
+TEST_F(PlaySceneTest, CharactersStartingOutsideTheRoomsStandOnAPorch) {
+    struct Case {
+        int level;
+        size_t planks;
+        float x0, x1, top;  // the span and top of the first plank, in map units
+    };
+    for (const Case& c : {Case{1, 1, 0.0f, 2.0f, 22.0f}, Case{44, 2, 1.0f, 2.0f, 22.0f}}) {
+        PlayScene* scene = run(PlayScene::createScene(c.level));
+        ASSERT_NE(scene, nullptr) << c.level;
+        std::vector<engine::DrawNode*> porches;
+        for (engine::Node* child : scene->getMapLayer()->getChildren())
+            if (auto* node = dynamic_cast<engine::DrawNode*>(child);
+                node && !dynamic_cast<RoomSprite*>(child) &&
+                child->getLocalZOrder() == PlayScene::Z_ORDER_PORCH)
+                porches.push_back(node);
+        ASSERT_EQ(porches.size(), 1u) << c.level;
+        // The planks' fills (two triangles each), not their outlines.
+        std::vector<engine::Rect> planks;
+        const auto& triangles = porches[0]->getTriangles();
+        for (size_t k = 0; k + 5 < triangles.size(); k += 3) {
+            if (triangles[k].colors.r != 0xA8 || triangles[k].colors.a != 255) continue;
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (size_t v = k; v < k + 6; ++v) {
+                x0 = std::min(x0, triangles[v].vertices.x);
+                y0 = std::min(y0, triangles[v].vertices.y);
+                x1 = std::max(x1, triangles[v].vertices.x);
+                y1 = std::max(y1, triangles[v].vertices.y);
+            }
+            planks.emplace_back(x0, y0, x1 - x0, y1 - y0);
+            k += 3;
+        }
+        ASSERT_EQ(planks.size(), c.planks) << c.level;
+        EXPECT_FLOAT_EQ(planks[0].getMinX(), c.x0 * U) << c.level;
+        EXPECT_FLOAT_EQ(planks[0].getMaxX(), c.x1 * U) << c.level;
+        EXPECT_FLOAT_EQ(planks[0].getMaxY(), c.top * U) << c.level;
+        // Everyone starting outside the rooms has a plank's top at its feet.
+        for (size_t i = 0; i < PlayScene::_listRunningCharacters.size(); ++i) {
+            RunningSprite* who = PlayScene::_listRunningCharacters.at(i);
+            if (PlayScene::getCellType(PlayScene::getCellIndex(who->getPosition())) != CELL_TYPE::START)
+                continue;
+            const float feet = who->getPosition().y - who->getBoundingBox().size.height / 2;
+            bool onIt = false;
+            for (const engine::Rect& plank : planks)
+                onIt = onIt ||
+                       (std::abs(plank.getMaxY() - feet) < 0.01f && plank.getMinX() <= who->getPosition().x &&
+                        who->getPosition().x <= plank.getMaxX());
+            EXPECT_TRUE(onIt) << c.level << ": character " << i;
+        }
+        ASSERT_TRUE(prepareDirector(true));
+    }
 }
 
 TEST_F(PlaySceneTest, OnAPhoneTheKeyAtTheTopOfATallBuildingLiesOnItsSide) {

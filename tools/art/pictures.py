@@ -446,6 +446,44 @@ def motif_menu(ctx, w, h, U, lw):
         paint(ctx, c, 0)
 
 
+def play_backdrop(ctx, w, h, U, lw):
+    """Behind the play field: the menu's dusk sky at night, muted so the rooms, the key and the
+    characters stay the clearest things on screen: a darker sky than any screen's, few faint stars
+    (none in the top band, where the level's name and hint stand) and a far town of soft roofs low
+    down, barely lighter than the sky."""
+    sky = cairo.LinearGradient(0, 0, 0, h)
+    sky.add_color_stop_rgb(0.0, 0x10 / 255.0, 0x12 / 255.0, 0x24 / 255.0)
+    sky.add_color_stop_rgb(1.0, 0x1D / 255.0, 0x19 / 255.0, 0x33 / 255.0)
+    ctx.rectangle(0, 0, w, h)
+    ctx.set_source(sky)
+    ctx.fill()
+    v = 23
+    for i in range(28):
+        v = (v * 1103515245 + 12345) & 0x7FFFFFFF
+        x = (v % 10000) / 10000.0 * w
+        v = (v * 1103515245 + 12345) & 0x7FFFFFFF
+        y = h * (0.14 + 0.42 * (v % 10000) / 10000.0)  # under the level's name and hint
+        circle(ctx, x, y, U * (0.025 + 0.015 * (i % 3)))
+        paint(ctx, rgb("paper", 0.22), 0)
+    # Two rows of far roofs: soft rounded blocks, the nearer a shade lighter.
+    for row, (top, alpha) in enumerate(((0.70, 0.22), (0.80, 0.30))):
+        x = -0.5 * U
+        k = 3 + row
+        while x < w:
+            k = (k * 7 + 5) % 11
+            bw = U * (1.6 + 0.25 * k)
+            bh = h * (0.12 + 0.012 * k) - row * 0.04 * h
+            rrect(ctx, x, h * top - bh * 0.5, bw, h, 0.4 * U)
+            paint(ctx, rgb("dusk", alpha), 0)
+            x += bw + U * (0.2 + 0.1 * (k % 3))
+    glow = cairo.LinearGradient(0, h * 0.6, 0, h)
+    glow.add_color_stop_rgba(0.0, 0, 0, 0, 0)
+    glow.add_color_stop_rgba(1.0, 0x10 / 255.0, 0x12 / 255.0, 0x24 / 255.0, 0.6)
+    ctx.rectangle(0, h * 0.6, w, h * 0.4)
+    ctx.set_source(glow)
+    ctx.fill()
+
+
 def motif_pause(ctx, w, h, U, lw):
     for k in range(12):
         ctx.rectangle(w * k / 12.0, 0, w / 24.0, h)
@@ -804,6 +842,7 @@ def drawing_for(name):
         "menu_light.png": light("amber"),
         # The band starts below the lowest label of the pause and settings screens ("Home",
         # "Reset Game" on a phone stand at 0.73 of the height) and above the settings' accept button.
+        "play_background.jpg": play_backdrop,
         "pause_background.png": background("dusk", "night", motif_pause, band=0.79),
         "level_failed_down_background.png": background("night", "red", motif_failed(False)),
         "level_failed_up_background.png": background("night", "red", motif_failed(True)),
