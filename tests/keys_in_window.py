@@ -106,12 +106,21 @@ class Game:
         fail("no %r in %s within %d s" % (pattern, self.log_path, TIMEOUT))
 
     def key(self, name):
+        self.geometry()  # the window the game has now
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True)
         subprocess.run(["xdotool", "key", name], check=True)
 
     def geometry(self):
         out = subprocess.run(["xdotool", "getwindowgeometry", self.window], stdout=subprocess.PIPE,
-                             text=True, check=True).stdout
+                             stderr=subprocess.DEVNULL, text=True)
+        if out.returncode != 0:
+            # SDL may make the window again while it opens (a GL renderer on a window made without
+            # GL): the one found first is gone, so look for the window the game has now.
+            time.sleep(0.2)
+            self.window = self.find_window()
+            out = subprocess.run(["xdotool", "getwindowgeometry", self.window], stdout=subprocess.PIPE,
+                                 text=True, check=True)
+        out = out.stdout
         size = re.search(r"Geometry: (\d+)x(\d+)", out)
         return int(size.group(1)), int(size.group(2))
 
