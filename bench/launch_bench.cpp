@@ -38,6 +38,7 @@
 #include "frame/NativeHelper.h"
 #include "platform/desktop/DesktopHost.h"
 #include "screens/MenuScene.h"
+#include "support/RenderSync.h"
 
 namespace {
 
@@ -47,14 +48,6 @@ constexpr int kWidth = 1024, kHeight = 768;
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Waits until the GPU has drawn everything asked so far: reading a pixel back cannot happen earlier.
-void sync(SDL_Renderer* renderer) {
-    SDL_RenderFlush(renderer);
-    uint32_t one = 0;
-    SDL_Rect r{0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, &one, 4);
 }
 
 struct Window {

@@ -31,6 +31,7 @@
 #include "frame/NativeHelper.h"
 #include "platform/desktop/DesktopHost.h"
 #include "screens/MenuScene.h"
+#include "support/RenderSync.h"
 
 namespace {
 
@@ -45,14 +46,6 @@ double cpuSeconds() {
 }
 
 using Clock = std::chrono::steady_clock;
-
-// Waits until the renderer has drawn everything asked so far.
-void sync(SDL_Renderer* renderer) {
-    SDL_RenderFlush(renderer);
-    uint32_t one = 0;
-    SDL_Rect r{0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, &one, 4);
-}
 
 struct Figures {
     double cpuMs, wallMs;

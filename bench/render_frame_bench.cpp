@@ -33,6 +33,7 @@
 #include "frame/CommonConstant.h"
 #include "level/RoomInfo.h"
 #include "rooms/RoomSprite.h"
+#include "support/RenderSync.h"
 
 using namespace engine;
 
@@ -97,14 +98,6 @@ Texture2D* makeTexture(int size) {
     image->release();
     texture->autorelease();
     return texture;
-}
-
-// Waits until the GPU has drawn everything, so both paths are timed to the same point.
-void sync(SDL_Renderer* renderer) {
-    SDL_RenderFlush(renderer);
-    Uint32 one = 0;
-    SDL_Rect r{0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, &one, 4);
 }
 
 double cpuSeconds() {
