@@ -104,3 +104,4 @@ assets-check:
 	scripts/bootstrap --assets
 	/usr/bin/python3 tools/art/build_all.py --out Resources --check
 	/usr/bin/python3 tools/art/icon.py --out Resources --check
+	/usr/bin/python3 tools/art/loudness.py Resources/sound

@@ -10,16 +10,40 @@ import zlib
 
 import numpy as np
 
+import loudness
+
 RATE = 22050
-# Peaks before the mix: music at half scale, an effect at 0.8, as loud as each other as before. The
-# game plays them all at gain 1 and the mixer adds them, so in the busiest moments (six effects
-# within a few frames at the start of a crowded level, or the blow, scream and fall of a death, over
-# the music) their sum reached two to two and a half times full scale and was clipped. The master
-# gain below (about -10 dB) keeps those moments about 3 dB under full scale: tools/art/mix_check.py
-# records them from the game and counts the frames at full scale.
-MUSIC_PEAK = 0.5
-EFFECT_PEAK = 0.8
-MASTER_GAIN = 0.32
+# Levels by what is heard, not by peaks (loudness.py measures K-weighted loudness in LUFS). The
+# music is the reference; every effect is set so many loudness units above it: the player's own
+# moves and the threats clearly over the music, the interface a little, the man's footsteps and
+# breath under the rest, so that a click no longer drowns the swap and a scream does not mask the
+# blow before it. Each effect's peak is then held under EFFECT_PEAK_LIMIT, since the game plays
+# every file at gain 1 and the mixer adds them: the busiest moments (six effects within a few frames
+# at the start of a crowded level, the blow, scream and fall of a death, over the music) must stay
+# under full scale, which tools/art/mix_check.py records from the game and checks. A sound too peaky
+# to reach its loudness under that limit has its peaks rounded off (at most MAX_DRIVE times).
+MUSIC_LUFS = -27.5
+MUSIC_PEAK_LIMIT = 0.2
+EFFECT_PEAK_LIMIT = 0.2
+MAX_DRIVE = 10.0
+LOUDNESS_OVER_MUSIC = {
+    # the player's moves
+    "move_block.mp3": 6, "rotation.mp3": 6,
+    # threats: blows, steps and cries of the monsters and neutrals, the axe
+    "psycho_hit.mp3": 6, "wol_hit.mp3": 6, "neautral2_hit.mp3": 6, "samurai_sword.mp3": 6,
+    "neautral1_sword.mp3": 6, "someone_ax_cut.mp3": 6, "someone_ax_hitwall.mp3": 5,
+    "psycho_steps.mp3": 3, "wol_roar.mp3": 5, "samurai_shout.mp3": 5,
+    # the ends of things and rewards
+    "someone_scream.mp3": 5, "body_drop.mp3": 4, "getkey.mp3": 5, "sfx_bonus.mp3": 5,
+    "light_on.mp3": 5, "power_down.mp3": 3, "someone_ax_get.mp3": 5, "change_screen.mp3": 2,
+    # the interface
+    "btn_click.mp3": 3, "sfx_select.mp3": 3, "sfx_popup_open.mp3": 3, "sfx_popup_close.mp3": 3,
+    "sfx_push1.mp3": 3, "sfx_push2.mp3": 3,
+    # the man's own motion, heard all the time
+    "someone_jump_start.mp3": 2, "someone_jump_end.mp3": 2, "someone_jump_land.mp3": 2,
+    "someone_driff_running.mp3": 1, "someone_running.mp3": 0, "clim_ladder.mp3": 0,
+    "someone_sigh.mp3": -1, "neautral_breathing.mp3": -1, "someone_hard.mp3": -1,
+}
 # Vorbis quality (oggenc -q): at 4 the music keeps its lead's edges and a 32 s loop takes about a
 # tenth of its PCM size; the shortest effects stay about as large as PCM (the codebooks dominate).
 QUALITY = 4
@@ -222,6 +246,36 @@ def background(name, seconds):
     raise KeyError(name)
 
 
+def level(name, kind, x):
+    """x scaled to its loudness over the music, its peak held under the limit of its kind."""
+    now = loudness.integrated(x, RATE)
+    if not np.isfinite(now):
+        return x
+    target = MUSIC_LUFS + (0 if kind == "music" else LOUDNESS_OVER_MUSIC[name])
+    x = x * 10 ** ((target - now) / 20)
+    limit = MUSIC_PEAK_LIMIT if kind == "music" else EFFECT_PEAK_LIMIT
+    peak = np.max(np.abs(x))
+    if peak <= limit:
+        return x
+    # Too peaky for its loudness (a blow is a short burst over a long tail): round its peaks off
+    # with a soft limiter, driven just as hard as it takes to reach the loudness under the limit.
+    y = x / peak
+
+    def limited(drive):
+        return limit * np.tanh(drive * y) / np.tanh(drive)
+
+    low, high = 1.0, MAX_DRIVE
+    if loudness.integrated(limited(high), RATE) < target:
+        return limited(high)
+    for _ in range(16):
+        mid = (low + high) / 2
+        if loudness.integrated(limited(mid), RATE) < target:
+            low = mid
+        else:
+            high = mid
+    return limited(high)
+
+
 def build(name, kind, seconds):
     if kind == "music":
         x = background(name, seconds)
@@ -230,9 +284,7 @@ def build(name, kind, seconds):
     else:
         x = effect(name, seconds)
     x = fit(np.asarray(x, dtype=np.float64), seconds)
-    peak = np.max(np.abs(x))
-    if peak > 0:
-        x = x / peak * (MUSIC_PEAK if kind == "music" else EFFECT_PEAK) * MASTER_GAIN
+    x = level(name, kind, x)
     pcm = np.round(x * 32767).astype("<i2")
     buf = io.BytesIO()
     with wave.open(buf, "wb") as w:
