@@ -123,6 +123,12 @@ engine::Label* ScreenWidgets::addLoadingLabel(engine::Node* parent, float fadeSe
 void ScreenWidgets::startLoadingEffect(engine::Node* layer, int curtainTag, int level) {
     const engine::Size size = visibleSize();
     GraySprite* curtain = GraySprite::create(size.width, size.height, 0);
+    // The screen's own words (its title and buttons) fade away as the curtain comes, so that
+    // "Loading ..." stands alone and is not read as one more button under the last one.
+    for (engine::Node* child : layer->getChildren()) {
+        if (dynamic_cast<engine::Label*>(child))
+            child->runAction(engine::FadeOut::create(LOADING_EFFECT_SECONDS));
+    }
     addLoadingLabel(layer, LOADING_EFFECT_SECONDS);
     auto leave = [curtain, level] {
         stopAllSounds();

@@ -463,7 +463,22 @@ TEST_F(ScreenFlowTest, RetryFromTheFailedScreenPlaysTheSameLevelAgain) {
     tapButton(failed->getRetryButton());
     runBlink();
     ASSERT_NE(failed->getChildByTag(LevelFailedScene::TAG_LOADING_CURTAIN), nullptr) << "the loading curtain";
-    runSeconds(ScreenWidgets::LOADING_EFFECT_SECONDS);
+    runSeconds(ScreenWidgets::LOADING_EFFECT_SECONDS - 0.05f);
+    // Under the curtain the screen's words have faded and only "Loading ..." is left to read.
+    int loading = 0;
+    for (engine::Node* child : failed->getChildren()) {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (!label) continue;
+        SCOPED_TRACE(label->getString());
+        if (label->getString() == ScreenWidgets::TEXT_LOADING) {
+            ++loading;
+            EXPECT_GT(label->getOpacity(), 200);
+        } else {
+            EXPECT_LT(label->getOpacity(), 55);
+        }
+    }
+    EXPECT_EQ(loading, 1);
+    runSeconds(0.05f);
     runFrames(1);
     ASSERT_NE(runningLayer<LevelStandIn>(), nullptr);
     EXPECT_EQ(runningLayer<LevelStandIn>()->level(), 1);
