@@ -156,10 +156,15 @@ bool ObjectSprite::readMapRecord(const engine::ValueMap& properties, engine::TMX
 }
 
 ObjectSprite* ObjectSprite::create(const engine::ValueMap& properties, engine::TMXTiledMap* tiledMap) {
+    return create(properties, tiledMap, CommonConstant::BASE_SPEED);
+}
+
+ObjectSprite* ObjectSprite::create(const engine::ValueMap& properties, engine::TMXTiledMap* tiledMap,
+                                   const engine::Vec2& baseSpeed) {
     MapRecord record;
     if (!readMapRecord(properties, tiledMap, record)) return nullptr;
     // A character is built as one from the start rather than built as an item and thrown away.
-    if (isRunningCharacterType(record.type)) return RunningSprite::create(properties, tiledMap);
+    if (isRunningCharacterType(record.type)) return RunningSprite::create(properties, tiledMap, baseSpeed);
     return create(record.position, record.type, record.isFlipX, record.monsterLevel, record.neutralType,
                   record.rotateAngle);
 }

@@ -38,6 +38,9 @@ public:
     // The map factory: one object of a map object group and the map holding its tile. A running
     // character comes back as a RunningSprite. Null (with a log line) without a map.
     static ObjectSprite* create(const engine::ValueMap& properties, engine::TMXTiledMap* tiledMap);
+    // The same, a character taking `baseSpeed` (its level's) as its default speeds.
+    static ObjectSprite* create(const engine::ValueMap& properties, engine::TMXTiledMap* tiledMap,
+                                const engine::Vec2& baseSpeed);
     // A bare object of a kind: the generic picture at (0, 0), no rotation, every value zero.
     static ObjectSprite* create(OBJECT_TYPE type);
 

@@ -73,11 +73,15 @@ constexpr float kDebugFontSize = 14.0f;
 
 }  // namespace
 
-RunningSprite::Parameters RunningSprite::Parameters::mapDefaults() {
+RunningSprite::Parameters RunningSprite::Parameters::mapDefaults(const engine::Vec2& baseSpeed) {
     Parameters p;
-    p.baseSpeedX = CommonConstant::BASE_SPEED.x;
-    p.baseSpeedY = CommonConstant::BASE_SPEED.y;
+    p.baseSpeedX = baseSpeed.x;
+    p.baseSpeedY = baseSpeed.y;
     return p;
+}
+
+RunningSprite::Parameters RunningSprite::Parameters::mapDefaults() {
+    return mapDefaults(CommonConstant::BASE_SPEED);
 }
 
 RunningSprite* RunningSprite::create(const engine::Vec2& position, OBJECT_TYPE objectType, bool flipX,
@@ -119,7 +123,13 @@ RunningSprite* RunningSprite::create(const engine::Vec2& position, OBJECT_TYPE o
 
 RunningSprite::Parameters RunningSprite::readMapParameters(const engine::ValueMap& properties,
                                                            engine::TMXTiledMap* tiledMap) {
-    Parameters p = Parameters::mapDefaults();
+    return readMapParameters(properties, tiledMap, CommonConstant::BASE_SPEED);
+}
+
+RunningSprite::Parameters RunningSprite::readMapParameters(const engine::ValueMap& properties,
+                                                           engine::TMXTiledMap* tiledMap,
+                                                           const engine::Vec2& baseSpeed) {
+    Parameters p = Parameters::mapDefaults(baseSpeed);
     if (!tiledMap) return p;
     const int gid = engine::valueForKey(properties, CommonConstant::PROPERTY_GID).asInt();
     const engine::ValueMap& tile = tiledMap->getPropertiesForGID(static_cast<uint32_t>(gid < 0 ? 0 : gid));
@@ -155,11 +165,16 @@ RunningSprite::Parameters RunningSprite::readMapParameters(const engine::ValueMa
 }
 
 RunningSprite* RunningSprite::create(const engine::ValueMap& properties, engine::TMXTiledMap* tiledMap) {
+    return create(properties, tiledMap, CommonConstant::BASE_SPEED);
+}
+
+RunningSprite* RunningSprite::create(const engine::ValueMap& properties, engine::TMXTiledMap* tiledMap,
+                                     const engine::Vec2& baseSpeed) {
     MapRecord record;
     if (!readMapRecord(properties, tiledMap, record)) return nullptr;
     // The record holds the map position itself, so the character is placed exactly as an item would be.
     return create(record.position, record.type, record.isFlipX, record.monsterLevel, record.neutralType,
-                  readMapParameters(properties, tiledMap));
+                  readMapParameters(properties, tiledMap, baseSpeed));
 }
 
 RunningSprite::~RunningSprite() {

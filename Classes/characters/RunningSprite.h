@@ -54,7 +54,9 @@ public:
         float attackWidthFactor = 1.0f;
         float attackHeightFactor = 1.0f;
 
-        // What a tiled-map character starts from before its tile and its own keys: the level's base speed.
+        // What a tiled-map character starts from before its tile and its own keys: its level's base
+        // speed. Without one, the base speed of the level in play (CommonConstant::BASE_SPEED).
+        static Parameters mapDefaults(const engine::Vec2& baseSpeed);
         static Parameters mapDefaults();
     };
 
@@ -74,7 +76,12 @@ public:
                                  int monsterLevel, int neutralType, const Parameters& parameters);
     // A tiled-map object and the map holding its tile; null (with a log line) without a map.
     static RunningSprite* create(const engine::ValueMap& properties, engine::TMXTiledMap* tiledMap);
-    // The tuning values of a map object: defaults, then its tile's keys, then its own.
+    static RunningSprite* create(const engine::ValueMap& properties, engine::TMXTiledMap* tiledMap,
+                                 const engine::Vec2& baseSpeed);
+    // The tuning values of a map object: defaults at its level's base speed, then its tile's keys, then
+    // its own. Without a base speed, the level in play's.
+    static Parameters readMapParameters(const engine::ValueMap& properties, engine::TMXTiledMap* tiledMap,
+                                        const engine::Vec2& baseSpeed);
     static Parameters readMapParameters(const engine::ValueMap& properties, engine::TMXTiledMap* tiledMap);
 
     ~RunningSprite() override;

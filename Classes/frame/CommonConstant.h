@@ -97,7 +97,7 @@ public:
     // ---- the bridge to the platform -------------------------------------------------------------
     // The custom event that carries every game event from the platform to the scene layers.
     static constexpr const char* GLOBAL_GAME_EVENT = "GLOBAL_GAME_EVENT";
-    // The game's own store page, the link that sharing hands on.
+    // (The link that sharing hands on is a setting of the build, "shareLink" in build_settings.json.)
 
     // ---- saved progress, settings keys and sound (services) -------------------------------------
     // The storage key of the progress document, also the member name inside its "savedData".

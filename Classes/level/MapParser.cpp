@@ -70,22 +70,6 @@ float readFloat(const Value& value, float fallback, const char* key, const std::
     return static_cast<float>(d);
 }
 
-// The level's base speed is the default of its characters' speeds. The map factories read that default
-// from CommonConstant::BASE_SPEED, so while a level's objects are built it holds that level's value:
-// otherwise the developer build and the generated table would disagree for a character without speeds.
-class ScopedBaseSpeed {
-public:
-    explicit ScopedBaseSpeed(const engine::Vec2& speed) : _saved(CommonConstant::BASE_SPEED) {
-        CommonConstant::BASE_SPEED = speed;
-    }
-    ~ScopedBaseSpeed() { CommonConstant::BASE_SPEED = _saved; }
-    ScopedBaseSpeed(const ScopedBaseSpeed&) = delete;
-    ScopedBaseSpeed& operator=(const ScopedBaseSpeed&) = delete;
-
-private:
-    engine::Vec2 _saved;
-};
-
 }  // namespace
 
 const char* const MapParser::LIST_OBJECT_TYPE[OBJECT_TYPE_COUNT] = {
@@ -312,8 +296,10 @@ bool MapParser::readObjectConfig(int level, const ValueMap& object, LevelObjectC
     config.neutralType = record.neutralType;
     config.rotateAngle = record.rotateAngle;
     if (config.isCharacter()) {
-        ScopedBaseSpeed baseSpeed(getBaseSpeed(level));
-        const RunningSprite::Parameters p = RunningSprite::readMapParameters(object, _tiledMap);
+        // The level's own base speed is its characters' default, as the developer build reads it, so
+        // that both builds agree for a character without speeds of its own.
+        const RunningSprite::Parameters p =
+            RunningSprite::readMapParameters(object, _tiledMap, getBaseSpeed(level));
         config.characterValues = {p.delayStartTime,           p.baseSpeedX,           p.baseSpeedY,
                                   p.speedNormalFactor,        p.speedStairUpFactor,   p.speedStairDownFactor,
                                   p.speedClimbFactor,         p.speedFallFactor,      p.characterScaleFactor,
@@ -338,13 +324,14 @@ engine::Vector<ObjectSprite*> MapParser::getListObjects(int level) const {
     engine::Vector<ObjectSprite*> objects;
     engine::TMXObjectGroup* group = _tiledMap ? _tiledMap->getObjectGroup(layerName(level)) : nullptr;
     if (!group) return objects;
-    ScopedBaseSpeed baseSpeed(getBaseSpeed(level));
+    // The level's own base speed is its characters' default (see readObjectConfig).
+    const engine::Vec2 baseSpeed = getBaseSpeed(level);
     for (const Value& value : group->getObjects()) {
         const ValueMap& object = value.asValueMap();
         LevelObjectConfig config;
         // The same objects the generator would write: one of no known kind is left out of both.
         if (!readObjectConfig(level, object, config)) continue;
-        ObjectSprite* sprite = ObjectSprite::create(object, _tiledMap);
+        ObjectSprite* sprite = ObjectSprite::create(object, _tiledMap, baseSpeed);
         if (sprite) {
             objects.pushBack(sprite);
         } else {

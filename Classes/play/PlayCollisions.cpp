@@ -337,9 +337,7 @@ bool PlayScene::fightAnimationStateEvent(skeleton::SkeletonAnimation* view, Runn
     if (isOneOf(name, {"death", "death_back", "death_2", "death_axe", "death_back_axe"})) {
         if (!completed || !_listRunningCharacters.contains(c)) return true;
         if (c->isRunningMan()) {
-            if (!_isEndEffectStarted)
-                CommonConstant::isDeadBack = isOneOf(name, {"death_back", "death_back_axe"});
-            CommonConstant::isEndGame = true;
+            markLost(isOneOf(name, {"death_back", "death_back_axe"}));
             engine::log("PlayScene: the running man is dead");
         }
         c->retain();
@@ -369,17 +367,20 @@ void PlayScene::processWolverineAnimationStateEvent(skeleton::SkeletonAnimation*
     if (name == "climb_up") {
         RoomSprite* room = findRoomByPosition(c->getPosition());
         if (!room) return;
-        c->stopActionByTag(TAG_STEP_WOLVERINE);
+        c->stopActionByTag(RunningSprite::TAG_WOLVERINE_CLIMB);
         const float speed = c->getClimLadderSpeedVector().y;
         if (!(speed > 0.0f)) return;
         const float h = climbHeight(room);
         const float t = h / (speed * 60.0f);
         if (type == 0 || eventName == "climb_up_2" || eventName == "climb_up_4") {
-            c->runAction(climbStep(0.34f * h, std::min(0.1f * t, 0.3f), 0.2f * t, TAG_STEP_WOLVERINE));
+            c->runAction(
+                climbStep(0.34f * h, std::min(0.1f * t, 0.3f), 0.2f * t, RunningSprite::TAG_WOLVERINE_CLIMB));
         } else if (eventName == "climb_up_1") {
-            c->runAction(climbStep(-0.05f * h, std::min(0.02f * t, 0.06f), 0.03f * t, TAG_STEP_WOLVERINE));
+            c->runAction(climbStep(-0.05f * h, std::min(0.02f * t, 0.06f), 0.03f * t,
+                                   RunningSprite::TAG_WOLVERINE_CLIMB));
         } else if (eventName == "climb_up_3") {
-            c->runAction(climbStep(-0.01f * h, std::min(0.02f * t, 0.06f), 0.03f * t, TAG_STEP_WOLVERINE));
+            c->runAction(climbStep(-0.01f * h, std::min(0.02f * t, 0.06f), 0.03f * t,
+                                   RunningSprite::TAG_WOLVERINE_CLIMB));
         } else if (type == 2) {
             engine::log("climb up complete");
         }
@@ -395,18 +396,19 @@ void PlayScene::processSamuraiAnimationStateEvent(skeleton::SkeletonAnimation* /
     if (name != "climb_up") return;
     RoomSprite* room = findRoomByPosition(c->getPosition());
     if (!room) return;
-    c->stopActionByTag(TAG_STEP_SAMURAI);
+    c->stopActionByTag(RunningSprite::TAG_SAMURAI_CLIMB);
     const float speed = c->getClimLadderSpeedVector().y;
     if (!(speed > 0.0f)) return;
     const float h = climbHeight(room);
     const float t = h / (speed * 60.0f);
     if (type == 0) {
         engine::Action* wait = engine::DelayTime::create(t * 4.0f / 11.0f);
-        wait->setTag(TAG_STEP_SAMURAI);
+        wait->setTag(RunningSprite::TAG_SAMURAI_CLIMB);
         c->runAction(wait);
     } else if (eventName == "climb_up_1" || eventName == "climb_up_2") {
         const float g = t * (eventName == "climb_up_1" ? 4.0f : 3.0f) / 11.0f;
-        c->runAction(climbStep(0.5f * h, std::min(0.35f * g, 0.8f), 0.65f * g, TAG_STEP_SAMURAI));
+        c->runAction(
+            climbStep(0.5f * h, std::min(0.35f * g, 0.8f), 0.65f * g, RunningSprite::TAG_SAMURAI_CLIMB));
     } else if (eventName == "climb_up_3") {
         engine::log("climb_up_3 : tiếp tục di chuyển");
     } else if (type == 2) {

@@ -130,7 +130,7 @@ void PlayScene::closeLevel(PlayScene* scene, bool won) {
 }
 
 void PlayScene::stopPlayForOutcome(bool won) {
-    CommonConstant::isEndGame = true;
+    markEnded();
     _isEndEffectStarted = true;
     if (won) _isLevelWon = true;
     unscheduleUpdate();

@@ -150,8 +150,7 @@ bool PlayScene::initWithLevelInfo(LevelInfo* levelInfo) {
     _levelInfo = levelInfo;
     _levelInfo->retain();
 
-    CommonConstant::isEndGame = false;
-    CommonConstant::isDeadBack = false;
+    resetLevelOutcome();
     _playTime = 0.0f;
     _isLevelWon = false;
 
@@ -736,10 +735,27 @@ void PlayScene::setEndGameHook(std::function<void(PlayScene*, bool)> hook) {
     endGameHook() = std::move(hook);
 }
 
+// The level's outcome as the screens after it read it (CommonConstant::isEndGame, isDeadBack): written
+// here only. A new level starts with neither; the first death decides whether the man fell forwards or
+// backwards, a later one (a body hit again as the level closes) does not change it.
+void PlayScene::resetLevelOutcome() {
+    CommonConstant::isEndGame = false;
+    CommonConstant::isDeadBack = false;
+}
+
+void PlayScene::markEnded() {
+    CommonConstant::isEndGame = true;
+}
+
+void PlayScene::markLost(bool deadBack) {
+    if (!_isEndEffectStarted) CommonConstant::isDeadBack = deadBack;
+    markEnded();
+}
+
 void PlayScene::playEndGameEffect(bool won) {
     if (_isEndEffectStarted) return;
     _isEndEffectStarted = true;
-    CommonConstant::isEndGame = true;
+    markEnded();
     _isLevelWon = won;
     _isLeavingScene = true;
     // A room held by the player is let go: nothing moves any more.

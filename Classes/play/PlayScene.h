@@ -4,9 +4,11 @@
 // the rectangle the building occupies and the view fitted to it, the start fade. Once a frame it runs
 // the referee's phases in a fixed order and ends the level when a running man reaches the key.
 //
-// The grid and the lists of the running level are static, so that rooms and characters reach them
-// without a pointer to the scene; only one play scene plays at a time. The lists belong to the scene
-// that filled them: a scene destroyed late never empties a newer scene's lists.
+// The grid and the lists of the running level are static, so that the front end (touches, replays,
+// traces, the solver) and the tests can ask about the running level without holding the scene; only
+// one play scene plays at a time. Rooms and characters never reach them: they ask the scene through
+// their host interfaces. The lists belong to the scene that filled them: a scene destroyed late never
+// empties a newer scene's lists.
 //
 // The rooms reach the scene through RoomHost (re-lay my cells, pass my fire on, is anyone in me); the
 // player's swap comes down to one call, swapRoom, which touches, replays and tests all reach.
@@ -204,9 +206,9 @@ public:
     static bool getPlayStateHash(uint64_t& hash);
 
     // ---- fights, deaths and the special rooms (PlayCollisions.cpp, PlaySpecialRooms.cpp) -------------
-    static constexpr int TAG_STEP_WOLVERINE = 11;  // a wolverine's step up its ladder
-    static constexpr int TAG_STEP_SAMURAI = 12;    // a samurai's step up its ladder
-    static constexpr int TAG_START_DELAY = 13;     // a monster's wait for its start time
+    // A wolverine's and a samurai's steps up their ladders are the character's own climb actions
+    // (RunningSprite::TAG_WOLVERINE_CLIMB, TAG_SAMURAI_CLIMB), which its stopping also ends.
+    static constexpr int TAG_START_DELAY = 13;  // a monster's wait for its start time
     static constexpr float DEFAULT_FIRING_TIME = 4.0f;
     // Every pair of characters in list order: who meets whom, and who strikes; then the axe.
     bool checkForCollision();
@@ -264,6 +266,11 @@ public:
     // end flags, writes the outcome for the run report, plays the key's sound when won, and closes
     // the curtain; then finishEndGameEffect.
     void playEndGameEffect(bool won);
+    // The outcome the screens after the level read: cleared for a new level; marked ended (won or
+    // lost); marked lost, seen from the back or not (the first death decides).
+    static void resetLevelOutcome();
+    static void markEnded();
+    void markLost(bool deadBack);
     // The navigation's part of the end (the passed and failed screens), run once the curtain closed.
     static void setEndGameHook(std::function<void(PlayScene* scene, bool won)> hook);
 

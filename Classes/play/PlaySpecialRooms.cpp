@@ -52,7 +52,7 @@ bool PlayScene::checkMoveInThornOrFireRoom(RunningSprite* c, RoomSprite* roomP, 
     c->playDeathAnimationOnThornRoom();
     if (c->isRunningMan()) {
         // A trap's death is seen from the back; the level is lost at once.
-        if (!_isEndEffectStarted) CommonConstant::isDeadBack = true;
+        markLost(true);
         engine::log("PlayScene: the running man dies %s", onThorns ? "on thorns" : "in fire");
         playEndGameEffect(false);
     }

@@ -2,32 +2,9 @@
 // The Director: the design resolution and how it fits the frame, the content scale, the stack of
 // scenes and how they change, and the main loop.
 //
-// One frame of mainLoop(dt):
-//   1. work posted to the engine thread runs;
-//   2. unless paused, the scheduler ticks (actions, then updates by priority, then timed callbacks;
-//      see Scheduler.h);
-//   3. the scene changes asked for so far take effect (the switch point);
-//   4. a running fade advances, unless it began at this frame's switch point;
-//   5. the scene is drawn; the autorelease pool drains.
-// The first dt after resume() or startAnimation() is 0.
-//
-// Scene changes at the switch point:
-//   - Every change asked for since the last switch point is folded into the stack it leads to, and
-//     only that stack is applied: the last request of a frame wins. A scene a later request replaces
-//     before it was shown never enters (no hooks, no music, no requests); a push followed by a pop
-//     changes nothing; of several pushes only the last is shown, and the ones it covers enter when
-//     they are uncovered. A line is logged when a request is dropped this way.
-//   - A change asked for from inside a hook of that switch waits for the next frame.
-//   - A change asked for while a fade runs first ends that fade, hooks and all.
-//   - A change applied while the Director is paused resumes it first, with a log line: a fade runs
-//     on the scheduler's clock with touches off, so it would otherwise wait for a resume that no tap
-//     could bring; and the new scene does not start frozen.
-//   - Hooks: the outgoing scene gets onExitTransitionDidStart and onExit (and clean-up when it
-//     leaves the stack), the incoming one onEnter and onEnterTransitionDidFinish, on every change;
-//     a plain change runs them all at the switch point, a fade runs exit-started and enter at its
-//     start and the rest at its end, after touches are enabled again.
-//   - While a fade runs the event dispatcher is off: touches are not delivered, and a custom event
-//     dispatched then is dropped with a log line.
+// The order of one frame of mainLoop(dt), and how the scene changes asked for during it take effect
+// at its switch point, are written down once, in engine/README.md ("One frame", "Scene changes at
+// the switch point"), each rule with the test that pins it.
 
 #include <functional>
 #include <string>

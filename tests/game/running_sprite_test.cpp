@@ -428,6 +428,13 @@ TEST_F(RunningSpriteTest, MapCharactersTakeTheLevelsBaseSpeedTheirTilesKeysAndTh
         expectRect(fromMap->getCollisionRect(), fromRecord->getCollisionRect(), "collision");
     }
     EXPECT_EQ(RunningSprite::create(engine::ValueMap{{"gid", engine::Value(1)}}, nullptr), nullptr);
+    // A level's own base speed, given, wins over the one in play, which stays as it was.
+    const engine::ValueMap noKeys{
+        {"x", engine::Value(0)}, {"y", engine::Value(0)}, {"gid", engine::Value(2)}};
+    const Parameters ofItsLevel = RunningSprite::readMapParameters(noKeys, map, Vec2(3.0f, 4.0f));
+    EXPECT_FLOAT_EQ(ofItsLevel.baseSpeedX, 3.0f);
+    EXPECT_FLOAT_EQ(ofItsLevel.baseSpeedY, 4.0f);
+    EXPECT_EQ(CommonConstant::BASE_SPEED, Vec2(1.22f, 1.5f));
 }
 
 TEST_F(RunningSpriteTest, MapTuningValuesThatAreNoFloatKeepTheValueReadSoFar) {

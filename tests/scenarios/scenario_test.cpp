@@ -1130,7 +1130,7 @@ std::vector<Scenario> fightScenarios() {
              }
              RunningSprite* wolverine = PlayScene::_listRunningCharacters.at(0);
              if (climbed < 0 && wolverine->isClimbUp()) climbed = frame;
-             if (wolverine->getActionByTag(PlayScene::TAG_STEP_WOLVERINE)) ++steps;
+             if (wolverine->getActionByTag(RunningSprite::TAG_WOLVERINE_CLIMB)) ++steps;
              if (climbed >= 0 && down < 0 && wolverine->isClimbDown()) down = frame;
              top = std::max(top, wolverine->getTopPosition().y);
              if (frame == 899) {
