@@ -138,10 +138,33 @@ public:
                              const skeleton::Event* event, int loopCount) override;
     void settleBlowAtOnce(RunningSprite* attacker, RunningSprite* target) override;
 
-    // ---- the characters' way through the building ------------------------------------------------
+    // ---- the characters' way through the building (PlayMovement.cpp) ------------------------------
     // One character's step for this frame: judged on the cells ahead of it, it advances, turns,
-    // climbs, drops, lands or is kept inside the map.
+    // climbs, drops, lands or is kept inside the map. PlayMovement.cpp lists its rules in order.
     void updateRunningCharacterMoving2(RunningSprite* character);
+    // What the step asks once, at its top: where the character's front is (F) and will be (NF), where
+    // it stands (P) and will stand (NP, at the next position np), the cells' types and their rooms.
+    struct MovementProbe {
+        engine::Vec2 forward, nextForward, np;
+        engine::Size cellF, cellNF, cellP, cellNP;
+        CELL_TYPE typeF = CELL_TYPE::NONE, typeNF = CELL_TYPE::NONE, typeP = CELL_TYPE::NONE;
+        RoomSprite* roomF = nullptr;
+        RoomSprite* roomNF = nullptr;
+        RoomSprite* roomP = nullptr;
+    };
+    static MovementProbe probeMovement(RunningSprite* character);
+    // The step's rules; each answers whether it ended the step (see the table in PlayMovement.cpp).
+    bool stepToTheKey(RunningSprite* character, const MovementProbe& m);
+    bool stayInsideTheMapFromOutside(RunningSprite* character, const MovementProbe& m);
+    void stepWithinTheFrontCell(RunningSprite* character, const MovementProbe& m);
+    bool keepInsideAtABlindWall(RunningSprite* character, const MovementProbe& m);
+    bool enterWhatTheRoomAheadHolds(RunningSprite* character, const MovementProbe& m);
+    void stepIntoTheNextCellOfTheRoom(RunningSprite* character, const MovementProbe& m);
+    void stepTowardsAnotherRoom(RunningSprite* character, const MovementProbe& m);
+    bool turnBackBeforeAClosedRoom(RunningSprite* character, const MovementProbe& m);
+    bool enterTheBuildingFromTheStart(RunningSprite* character, const MovementProbe& m);
+    // Dead, or in a fight: no rule moves it on.
+    static bool isBusy(const RunningSprite* character);
     // Moves a character to `target` inside a room: stairs carry it, a closed room turns it back.
     void updateManPositionInRoom(RunningSprite* character, engine::Vec2 target);
     // Through a pair of matching doors (side by side) or holes (one above the other).

@@ -675,7 +675,7 @@ std::vector<Scenario> fightScenarios() {
          "lost",
          20,
          120,
-         {"the running man dies on thorns"},
+         {"the running man dies on thorns", "di chuyen vao o chong"},
          0,
          nullptr,
          {},
