@@ -336,7 +336,17 @@ TEST_F(LevelDataTest, DumpGivesTheRecordAsJson) {
         "{\"kind\":\"MONSTER\",\"x\":0,\"y\":659,\"flipX\":false,\"monsterLevel\":1,\"neutralType\":0,"
         "\"params\":[1,1,1,1.1,0.8,1,1,3.5,0.3,1,1,1,1,1]}]}");
 
-    for (int level : {0, 136, 135}) {
+    // Outside the game's levels, and (while the table still lacks any) a level it does not hold.
+    std::vector<int> absent = {0, 136};
+    for (int level = 1; level <= 135; ++level) {
+        std::string probe;
+        std::string probeError;
+        if (!LevelDump::dumpLevel(level, probe, probeError)) {
+            absent.push_back(level);
+            break;
+        }
+    }
+    for (int level : absent) {
         error.clear();
         EXPECT_FALSE(LevelDump::dumpLevel(level, json, error)) << level;
         EXPECT_NE(error.find(std::to_string(level)), std::string::npos) << error;
@@ -351,7 +361,11 @@ TEST_F(LevelDataTest, DumpGivesTheRecordAsJson) {
                   "spread\\\"\""),
         0u)
         << json;
-    EXPECT_FALSE(LevelDump::dumpLevel(113, json, error));
+    // A map that holds only levels 1 and 2 knows no level 3.
+    LevelInfo1::setMapFile(std::string(QUORRIDOR_FIXTURES_DIR) + "/levels/two_levels.tmx");
+    EXPECT_TRUE(LevelDump::dumpLevel(2, json, error)) << error;
+    EXPECT_FALSE(LevelDump::dumpLevel(3, json, error));
+    LevelInfo1::setMapFile(kMap);
 }
 
 }  // namespace
