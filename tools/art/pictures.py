@@ -183,7 +183,11 @@ def axe(ctx, w, h, U, lw):
 
 
 def teleport(ctx, w, h, U, lw):
+    # A white rim round the purple pad, so that it reads on a room of any colour, also while it pulses.
     cx, cy, r = w / 2, h / 2, min(w, h) / 2 - lw / 2
+    circle(ctx, cx, cy, r)
+    paint(ctx, "paper", lw)
+    r *= 0.8
     circle(ctx, cx, cy, r)
     paint(ctx, "purple", lw)
     ctx.set_source_rgba(*rgb("sky"))
