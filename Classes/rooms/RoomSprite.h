@@ -32,6 +32,9 @@ class Sprite;
 
 class RoomSprite : public engine::DrawNode {
 public:
+    // A turn's degrees in radians, as the turns were tuned.
+    static constexpr float RADIANS_PER_DEGREE = 0.017453292f;
+
     // Tags of the room's own children and actions.
     static constexpr int TAG_SWAP_ACTION = 1;
     static constexpr int TAG_DARK_COVER = 10;
@@ -228,6 +231,9 @@ protected:
     bool initWithRoomInfo(RoomInfo* info);
 
 private:
+    // The room's cell at column c, row r of a layout w cells wide; NONE outside it.
+    static CELL_TYPE cellAt(const std::vector<CELL_TYPE>& layout, int w, int c, int r);
+    static bool isMultipleOf(float value, float step);
     RoomHost* getHost() const;
     void refreshCells();
     void setHibernate(bool isDark);
