@@ -62,10 +62,12 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; \
 	  if [ -z "$$DISPLAY" ]; then xvfb-run -a -s "-screen 0 2560x1600x24" $$b || exit 1; else $$b || exit 1; fi; done
 
-# Assembles the level map and LEVELS.md from the level sources, then regenerates the built-in level
-# table from the map.
+# Assembles the level map and LEVELS.md from the level sources, draws the difficulty curve from their
+# figures (docs/levels/difficulty.png; needs `scripts/bootstrap --assets`), then regenerates the
+# built-in level table from the map.
 levels:
 	/usr/bin/python3 tools/levels/make_level_map.py --map --table
+	/usr/bin/python3 tools/levels/difficulty.py
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORRIDOR_BUILD_TOOLS=ON
 	cmake --build $(BUILD) -j$(JOBS) --target level_codegen
 	./$(BUILD)/level_codegen --map Resources/LevelConfig/LevelConfig.tmx --out Classes/level/generated
