@@ -162,6 +162,7 @@ def main(argv):
     events = [(MENU_SWAP_FRAME, "swap 0 2")]
     lines = ["%d swap 0 2\n" % MENU_SWAP_FRAME]
     after = MENU_SWAP_FRAME
+    last_offset = 2
     runs = 0
     end_frame = None
     for level in range(1, last + 1):
@@ -185,10 +186,13 @@ def main(argv):
             return 1
         start = spans[0][0]
         offset = level_zero(probe.trace[start:], reference.trace)
+        note = ""
         if offset is None:
-            print("whole_game: level %d, begun on frame %d, does not start as a run started on it does"
-                  % (level, start), file=sys.stderr)
-            return 1
+            # Its first frames part from a run started on it at once (the random state they inherit):
+            # its frame 0 is taken to lie as far into its play as the last level's did.
+            offset = last_offset
+            note = " (as far into its play as the level before's: its first frames part at once from a run started on it)"
+        last_offset = offset
         zero = start + offset
         chosen = None
         tried = 0
@@ -220,8 +224,8 @@ def main(argv):
         if late:
             name += " (its %d touches after the win left out)" % len(late)
         events += trial
-        lines.append("# level %d, played from frame %d (its frame 0 is frame %d): %s, shifted by %+d frames; "
-                     "won, its play ends on frame %d\n" % (level, start, zero, name, zero, end))
+        lines.append("# level %d, played from frame %d (its frame 0 is frame %d%s): %s, shifted by %+d frames; "
+                     "won, its play ends on frame %d\n" % (level, start, zero, note, name, zero, end))
         lines += ["%d %s\n" % event for event in trial]
         print("whole_game: level %d won with %s" % (level, name))
         sys.stdout.flush()
