@@ -237,6 +237,8 @@ def main(argv):
             key += KEY_DELAY
         if level == last:
             end_frame = key + FINAL_FRAMES
+            lines.append("# the passed screen of level %d, the last level: the run ends on frame %d\n"
+                         % (level, end_frame))
             break
         lines.append("# the passed screen of level %d: Next Level\n" % level)
         events.append((key, "key enter"))
