@@ -11,7 +11,7 @@ export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 CMAKE_ARGS ?=
 
 .PHONY: run game configure-game build configure test test-build configure-test bench levels fuzz clean \
-  install package
+  install package whole-game
 
 run: game
 	./$(BUILD)/quorridor $(ARGS)
@@ -62,13 +62,23 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; \
 	  if [ -z "$$DISPLAY" ]; then xvfb-run -a -s "-screen 0 2560x1600x24" $$b || exit 1; else $$b || exit 1; fi; done
 
-# Assembles the level map and LEVELS.md from the level sources, then regenerates the built-in level
-# table from the map.
+# Assembles the level map and LEVELS.md from the level sources, draws the difficulty curve from their
+# figures (docs/levels/difficulty.png; needs `scripts/bootstrap --assets`), then regenerates the
+# built-in level table from the map.
 levels:
 	/usr/bin/python3 tools/levels/make_level_map.py --map --table
+	/usr/bin/python3 tools/levels/difficulty.py
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORRIDOR_BUILD_TOOLS=ON
 	cmake --build $(BUILD) -j$(JOBS) --target level_codegen
 	./$(BUILD)/level_codegen --map Resources/LevelConfig/LevelConfig.tmx --out Classes/level/generated
+
+# Writes tests/fixtures/replays/whole_game.txt, the whole game in one run (every level the built-in
+# table holds from 1 without a gap), with the game built from this tree; run it after `make levels`.
+whole-game:
+	scripts/bootstrap
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS) --target quorridor
+	GAME=$(BUILD)/quorridor /usr/bin/python3 tools/levels/whole_game.py
 
 # A longer run of every fuzz target with clang's libFuzzer, FUZZ_SECONDS each (default 60). Each run
 # starts from the committed corpus and keeps what it finds in $(FUZZ_BUILD)/corpus/<target>; a crash

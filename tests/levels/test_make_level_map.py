@@ -37,14 +37,24 @@ class Folder:
         self.solutions = os.path.join(self.top, "solutions")
         shutil.copytree(tool.LEVELS_DIR, self.levels)
         shutil.copytree(tool.SOLUTIONS_DIR, self.solutions)
-        self.saved = (tool.OUT_DIR, tool.LEVELS_DIR, tool.MAP_PATH, tool.TABLE_PATH, tool.SOLUTIONS_DIR)
+        self.saved = (tool.OUT_DIR, tool.LEVELS_DIR, tool.MAP_PATH, tool.TABLE_PATH, tool.SOLUTIONS_DIR,
+                      tool.DIFFICULTY_PATH)
         tool.OUT_DIR, tool.LEVELS_DIR = self.out, self.levels
         tool.MAP_PATH = os.path.join(self.out, "LevelConfig.tmx")
         tool.TABLE_PATH = os.path.join(self.out, "LEVELS.md")
         tool.SOLUTIONS_DIR = self.solutions
+        tool.DIFFICULTY_PATH = os.path.join(self.top, "difficulty.png")
         self.tilesets = tilesets()
         for path, content in tool.built_files(self.tilesets, self.sources()).items():
             tool.write_atomically(path, content)
+        self.stamp_difficulty()
+
+    def stamp_difficulty(self):
+        """A stand-in for the difficulty curve (drawing it needs cairo): a small picture that carries
+        the fingerprint of the sources' figures, as difficulty.py stamps its own."""
+        picture = tool.Canvas(4, 4).png()
+        tool.write_atomically(tool.DIFFICULTY_PATH, tool.png_with_text(
+            picture, tool.DIFFICULTY_KEY, tool.difficulty_fingerprint(self.sources())))
 
     def sources(self):
         return tool.read_levels(self.levels)
@@ -67,7 +77,8 @@ class Folder:
             f.write(text)
 
     def close(self):
-        (tool.OUT_DIR, tool.LEVELS_DIR, tool.MAP_PATH, tool.TABLE_PATH, tool.SOLUTIONS_DIR) = self.saved
+        (tool.OUT_DIR, tool.LEVELS_DIR, tool.MAP_PATH, tool.TABLE_PATH, tool.SOLUTIONS_DIR,
+         tool.DIFFICULTY_PATH) = self.saved
         shutil.rmtree(self.top)
 
 
@@ -77,6 +88,14 @@ def move_first_room(level):
 
 def measure(level):
     level.setdefault("measured", {})["won_frame"] = 999
+
+
+def count_states(level):
+    level.setdefault("measured", {})["states"] = 123456
+
+
+def drop_tip(level):
+    level["tip"] = ""
 
 
 def new_level(folder):
@@ -104,7 +123,13 @@ class CheckTest(unittest.TestCase):
         cases = [
             ("a room moved in a source", lambda: f.edit_source(1, move_first_room), ["LevelConfig.tmx", "LEVELS.md"]),
             ("a measured figure in a source", lambda: f.edit_source(57, measure), ["LEVELS.md"]),
-            ("a new source not assembled", lambda: new_level(f), ["LevelConfig.tmx", "LEVELS.md"]),
+            ("a figure the difficulty curve shows", lambda: f.edit_source(5, count_states),
+             ["LEVELS.md", "difficulty.png"]),
+            ("a tip taken away", lambda: f.edit_source(14, drop_tip), ["LevelConfig.tmx", "difficulty.png"]),
+            ("the difficulty curve missing", lambda: os.unlink(tool.DIFFICULTY_PATH), ["difficulty.png"]),
+            ("the difficulty curve drawn without its fingerprint",
+             lambda: tool.write_atomically(tool.DIFFICULTY_PATH, tool.Canvas(4, 4).png()), ["difficulty.png"]),
+            ("a new source not assembled", lambda: new_level(f), ["LevelConfig.tmx", "LEVELS.md", "difficulty.png"]),
             ("the map edited by hand", lambda: f.append(tool.MAP_PATH, "<!-- -->\n"), ["LevelConfig.tmx"]),
             ("the table edited by hand", lambda: f.append(tool.TABLE_PATH, "more\n"), ["LEVELS.md"]),
             ("a solution changed", lambda: f.append(os.path.join(f.solutions, "level1.replay"), "900 swap 0 1\n"),
@@ -120,7 +145,7 @@ class CheckTest(unittest.TestCase):
                 spoil()
                 ok, said = f.agrees()
                 self.assertFalse(ok, name)
-                for built in ("LevelConfig.tmx", "LEVELS.md", "objects.png"):
+                for built in ("LevelConfig.tmx", "LEVELS.md", "objects.png", "difficulty.png"):
                     self.assertEqual(built in said, built in stale, "%s: %s" % (name, said))
                 self.assertIn("make levels", said)
 

@@ -19,6 +19,7 @@ top of the levels section below); --map assembles them into the one map the game
 are what designers edit: a change made to LevelConfig.tmx in Tiled is lost at the next --map.
 """
 
+import hashlib
 import json
 import os
 import struct
@@ -119,6 +120,10 @@ LEVELS_DIR = os.path.join(OUT_DIR, "levels")
 MAP_PATH = os.path.join(OUT_DIR, "LevelConfig.tmx")
 TABLE_PATH = os.path.join(OUT_DIR, "LEVELS.md")
 SOLUTIONS_DIR = os.path.join(HERE, "..", "..", "Resources", "solutions")
+# The difficulty curve, drawn by tools/levels/difficulty.py from the figures of the sources; it carries
+# a fingerprint of the figures it was drawn from, so --check needs no drawing library to find it stale.
+DIFFICULTY_PATH = os.path.join(HERE, "..", "..", "docs", "levels", "difficulty.png")
+DIFFICULTY_KEY = "Quorridor level figures"
 
 
 def write_atomically(path, data):
@@ -561,6 +566,13 @@ def table_text(sources, map_levels):
            "(`Resources/solutions/`); do not edit it by hand. A test fails when it is out of date.\n",
            "Characters are the monsters and neutrals besides the running man; items are every other object\n",
            "(the key included). The figures are `level_solver`'s, as the source keeps them under `measured`.\n\n",
+           "## The difficulty curve\n\n",
+           "![Solution moves, tightest move window, solver states and accidental wins of every level]"
+           "(../../docs/levels/difficulty.png)\n\n",
+           "Every level's solution moves, tightest move window, solver states (log scale) and accidental wins\n",
+           "of 100 random plays, levels 1 to 135 along the bottom (grey: not made yet), the levels with a tip\n",
+           "marked; drawn from the figures below by `/usr/bin/python3 tools/levels/difficulty.py` (`make levels`)\n",
+           "into `docs/levels/difficulty.png`.\n\n",
            "## What each level is\n\n",
            "| Level | Idea | With no move | The tempting wrong move | Mechanics |\n",
            "|---|---|---|---|---|\n"]
@@ -608,6 +620,72 @@ def table_text(sources, map_levels):
     return "".join(out)
 
 
+# ---- the difficulty curve's figures ----------------------------------------------------------------
+
+def difficulty_figures(levels):
+    """What the difficulty curve shows of each level, from its source: {N: {...}} (a figure the source
+    lacks is None)."""
+    figures = {}
+    for level in levels:
+        measured = level.get("measured") or {}
+        figures[level["level"]] = {
+            "moves": measured.get("moves"), "tightest_window": measured.get("tightest_window"),
+            "states": measured.get("states"), "accidental_wins": measured.get("accidental_wins"),
+            "random_plays": measured.get("random_plays"), "tip": bool(str(level.get("tip") or "").strip())}
+    return figures
+
+
+def difficulty_fingerprint(levels):
+    """A digest of the figures the difficulty curve shows: the same figures, the same digest."""
+    text = json.dumps(sorted(difficulty_figures(levels).items()), sort_keys=True)
+    return hashlib.sha256(text.encode("utf-8")).hexdigest()
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png_with_text(data, key, value):
+    """The PNG `data` with a tEXt chunk key=value right after its header (an older one of that key left out)."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    out, position = [data[:8]], 8
+    while position + 8 <= len(data):
+        length = struct.unpack(">I", data[position:position + 4])[0]
+        kind = data[position + 4:position + 8]
+        body = data[position + 8:position + 8 + length]
+        if not (kind == b"tEXt" and body.split(b"\0", 1)[0] == key.encode("latin-1")):
+            out.append(data[position:position + 12 + length])
+        if kind == b"IHDR":
+            out.append(png_chunk(b"tEXt", key.encode("latin-1") + b"\0" + value.encode("latin-1")))
+        position += 12 + length
+    return b"".join(out)
+
+
+def png_text(data, key):
+    """The value of a PNG's tEXt chunk of that key, or None."""
+    position = 8
+    while data[:8] == b"\x89PNG\r\n\x1a\n" and position + 8 <= len(data):
+        length = struct.unpack(">I", data[position:position + 4])[0]
+        kind = data[position + 4:position + 8]
+        if kind == b"tEXt":
+            name, _, value = data[position + 8:position + 8 + length].partition(b"\0")
+            if name == key.encode("latin-1"):
+                return value.decode("latin-1")
+        position += 12 + length
+    return None
+
+
+def difficulty_is_current(levels, path=None):
+    """Whether the committed difficulty curve was drawn from the figures the sources hold now."""
+    try:
+        with open(path or DIFFICULTY_PATH, "rb") as f:
+            data = f.read()
+    except OSError:
+        return False
+    return png_text(data, DIFFICULTY_KEY) == difficulty_fingerprint(levels)
+
+
 def built_files(tilesets, levels):
     """Every file made from the sources, as {path: content}: the pictures, the map and the table."""
     files = {os.path.join(OUT_DIR, name + ".png"): canvas.png() for name, _, _, _, canvas, _, _ in tilesets}
@@ -650,12 +728,16 @@ def check(tilesets, levels):
             same = committed == content
         if not same:
             stale.append(os.path.relpath(path, os.path.join(HERE, "..", "..")))
+    if not difficulty_is_current(levels):
+        stale.append(os.path.relpath(DIFFICULTY_PATH, os.path.join(HERE, "..", "..")))
     for name in stale:
         print("make_level_map: %s is not what the level sources make of it" % name)
     if stale:
-        print("make_level_map: run make levels (make_level_map.py --map --table, then the built-in table)")
+        print("make_level_map: run make levels (make_level_map.py --map --table, the difficulty curve, then the "
+              "built-in table)")
     else:
-        print("make_level_map: the map, its tilesets and LEVELS.md agree with the %d level sources" % len(levels))
+        print("make_level_map: the map, its tilesets, LEVELS.md and the difficulty curve agree with the %d level "
+              "sources" % len(levels))
     return not stale
 
 
