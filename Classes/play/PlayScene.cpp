@@ -208,15 +208,21 @@ void PlayScene::addPorches() {
     const engine::Color4F ink(0x2B / 255.0f, 0x2D / 255.0f, 0x42 / 255.0f, 1.0f);
     engine::DrawNode* porches = nullptr;
     std::vector<std::pair<int, int>> laid;  // (row, first column) of every porch drawn
+    // A dark room's cells read as start cells too until its light is on: the characters asleep in it
+    // are inside the building, and no plank crosses it.
+    auto outside = [](int row, int column) {
+        return _listCells.getCellType(row, column) == CELL_TYPE::START && !getRoomForBasicCell(row, column);
+    };
     for (size_t i = 0; i < _listRunningCharacters.size(); ++i) {
         const Size cell = getCellIndex(_listRunningCharacters.at(i)->getPosition());
-        if (!PlayGrid::isInside(cell) || getCellType(cell) != CELL_TYPE::START) continue;
+        if (!PlayGrid::isInside(cell)) continue;
         const int row = static_cast<int>(cell.height);
         int first = static_cast<int>(cell.width);
+        if (!outside(row, first)) continue;
         int last = first;
-        while (_listCells.getCellType(row, first - 1) == CELL_TYPE::START)
+        while (outside(row, first - 1))
             --first;
-        while (_listCells.getCellType(row, last + 1) == CELL_TYPE::START)
+        while (outside(row, last + 1))
             ++last;
         if (std::find(laid.begin(), laid.end(), std::make_pair(row, first)) != laid.end()) continue;
         laid.emplace_back(row, first);

@@ -213,7 +213,15 @@ TEST_F(LevelDataTest, NumbersOutsideTheTableGiveNoRecordAndEveryCallBuildsAFresh
     LevelData data;
     EXPECT_EQ(LevelData::getMaxLevel(), 135);
     // A missing level is an answer with a line, never an assertion (a debug build would stop there).
-    for (int level : {0, -1, 136, 135, 10000}) {
+    // Outside the game's levels, and (while the table still lacks any) a level it does not hold.
+    std::vector<int> absent = {0, -1, 136, 10000};
+    for (int level = 1; level <= 135; ++level) {
+        if (!LevelData::holdsLevel(level)) {
+            absent.push_back(level);
+            break;
+        }
+    }
+    for (int level : absent) {
         engine::LogCapture logs;
         EXPECT_EQ(data.getLevelInfo(level), nullptr) << level;
         EXPECT_TRUE(logs.contains("holds no level " + std::to_string(level))) << logs.text();

@@ -22,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "frame/Random48.h"
 #include "game/PlayTestSupport.h"
+#include "level/LevelData.h"
 #include "level/RoomInfo.h"
 #include "play/PlayScene.h"
 #include "rooms/RoomSprite.h"
@@ -58,7 +59,15 @@ protected:
 };
 
 TEST_F(PlaySceneTest, LevelsWithoutARecordGiveNoScene) {
-    for (int level : {0, 135, 56, 136, -3}) {
+    // Outside the game's levels, and (while the table still lacks any) a level it does not hold.
+    std::vector<int> absent = {0, 136, -3};
+    for (int level = 1; level <= 135; ++level) {
+        if (!LevelData::holdsLevel(level)) {
+            absent.push_back(level);
+            break;
+        }
+    }
+    for (int level : absent) {
         engine::LogCapture log;
         EXPECT_EQ(PlayScene::createScene(level), nullptr) << level;
         EXPECT_TRUE(log.contains("has no record")) << level;
@@ -328,14 +337,17 @@ TEST_F(PlaySceneTest, ThePlayFieldIsDrawnOverOneOpaquePictureCoveringTheWindow) 
 
 // Who starts outside the building stands on a porch at its feet, from its start to the building:
 // on level 1 the monster and the man start in the two cells left of the rooms (one plank); on level
-// 44 one character starts left of the building and one right of it (two planks in one node).
+// 44 one character starts left of the building and one right of it (two planks in one node); on
+// level 61 only the man does: the psycho and the neutral asleep in dark rooms (whose cells read as
+// start cells until the light is on) are inside the building and get no plank.
 TEST_F(PlaySceneTest, CharactersStartingOutsideTheRoomsStandOnAPorch) {
     struct Case {
         int level;
         size_t planks;
         float x0, x1, top;  // the span and top of the first plank, in map units
     };
-    for (const Case& c : {Case{1, 1, 0.0f, 2.0f, 22.0f}, Case{44, 2, 1.0f, 2.0f, 22.0f}}) {
+    for (const Case& c :
+         {Case{1, 1, 0.0f, 2.0f, 22.0f}, Case{44, 2, 1.0f, 2.0f, 22.0f}, Case{61, 1, 1.0f, 2.0f, 22.0f}}) {
         PlayScene* scene = run(PlayScene::createScene(c.level));
         ASSERT_NE(scene, nullptr) << c.level;
         std::vector<engine::DrawNode*> porches;
@@ -367,7 +379,8 @@ TEST_F(PlaySceneTest, CharactersStartingOutsideTheRoomsStandOnAPorch) {
         // Everyone starting outside the rooms has a plank's top at its feet.
         for (size_t i = 0; i < PlayScene::_listRunningCharacters.size(); ++i) {
             RunningSprite* who = PlayScene::_listRunningCharacters.at(i);
-            if (PlayScene::getCellType(PlayScene::getCellIndex(who->getPosition())) != CELL_TYPE::START)
+            const engine::Size at = PlayScene::getCellIndex(who->getPosition());
+            if (PlayScene::getCellType(at) != CELL_TYPE::START || PlayScene::getRoomForBasicCell(at))
                 continue;
             const float feet = who->getPosition().y - who->getBoundingBox().size.height / 2;
             bool onIt = false;
