@@ -334,9 +334,17 @@ void PlayScene::initObjectItems() {
                 engine::log("PlayScene::initObjectItems: the key at (%.0f, %.0f) lies outside the grid",
                             cell.width, cell.height);
             } else {
-                if (getCellType(cell) != CELL_TYPE::NONE)
+                const CELL_TYPE under = getCellType(cell);
+                if (under == CELL_TYPE::GOAL) {
+                    // A second key on the first one's cell (level 82 has two): both are shown, one goal.
+                    engine::log(
+                        "PlayScene::initObjectItems: the key at (%.0f, %.0f) shares its cell with "
+                        "another key",
+                        cell.width, cell.height);
+                } else if (under != CELL_TYPE::NONE) {
                     engine::log("PlayScene::initObjectItems: the key at (%.0f, %.0f) lies in a room's cell",
                                 cell.width, cell.height);
+                }
                 _listCells.setCellType(static_cast<int>(cell.height), static_cast<int>(cell.width),
                                        CELL_TYPE::GOAL);
             }

@@ -805,4 +805,23 @@ TEST_F(PlaySceneTest, ACharacterStoppedInADoorGoesOnWhenAMatchingDoorIsSwappedNe
     EXPECT_EQ(PlayScene::findRoomByPosition(runningMan->getPosition()), third);
 }
 
+// Level 82 holds two keys at almost the same place, (332, 659) and (332, 660): both are created and
+// shown, on one goal cell, and the second is logged as sharing the first one's cell, not as lying in a
+// room.
+TEST_F(PlaySceneTest, LevelEightyTwoShowsItsTwoKeysOnOneGoalCell) {
+    engine::LogCapture log;
+    PlayScene* scene = run(PlayScene::createScene(82));
+    ASSERT_NE(scene, nullptr);
+    std::vector<engine::Node*> keys;
+    for (engine::Node* child : scene->getMapLayer()->getChildren())
+        if (child->getTag() == PlayScene::TAG_GOAL_KEY) keys.push_back(child);
+    ASSERT_EQ(keys.size(), 2u);
+    const engine::Size cell = PlayScene::getCellIndex(keys[0]->getPosition());
+    EXPECT_EQ(PlayScene::getCellIndex(keys[1]->getPosition()), cell);
+    EXPECT_EQ(PlayScene::getCellType(cell), CELL_TYPE::GOAL);
+    EXPECT_EQ(log.count("shares its cell with another key"), 1);
+    EXPECT_FALSE(log.contains("lies in a room's cell"));
+    ASSERT_TRUE(prepareDirector(true));
+}
+
 }  // namespace
