@@ -10,9 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Animate.h"
 #include "engine/render/Animation.h"
-#include "engine/render/DrawPrimitives.h"
 #include "engine/render/ProgressTimer.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "frame/CommonConstant.h"
@@ -22,7 +20,6 @@
 #include "services/SoundService.h"
 
 using engine::Color3B;
-using engine::Color4F;
 using engine::Node;
 using engine::Rect;
 using engine::Size;

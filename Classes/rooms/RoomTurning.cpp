@@ -10,23 +10,11 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
-#include "engine/render/Animate.h"
-#include "engine/render/Animation.h"
-#include "engine/render/DrawPrimitives.h"
-#include "engine/render/ProgressTimer.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "frame/CommonConstant.h"
 #include "frame/GameUtils.h"
 #include "level/RoomInfo.h"
 #include "rooms/RoomHost.h"
-#include "services/SoundService.h"
 
-using engine::Color3B;
-using engine::Color4F;
-using engine::Node;
-using engine::Rect;
 using engine::Size;
 using engine::Vec2;
 
