@@ -413,7 +413,25 @@ void RoomSprite::addLadder(ObjectSprite* ladder) {
     }
     if (_roomInfo->isRotateLineRoom() && _roomInfo->getRoomState() == 1) _activeLadder = nullptr;
     ladder->setAnchorPoint(Vec2(0.5f, 0.5f));
+    if (ladder->isLongLadder()) extendLongLadder(ladder);
     addChild(ladder);
+}
+
+void RoomSprite::extendLongLadder(ObjectSprite* ladder) {
+    // A long ladder's picture is three cells long, and its box (which the climbers' rules read) stays
+    // so; but a character climbs the whole six cells of a standing long room. Two half-length copies
+    // of the picture at its ends, children of the ladder (they turn, fade and hide with it, and its
+    // box leaves them out), draw the rungs from floor to ceiling.
+    const Size size = ladder->getContentSize();
+    if (size.height <= 0.0f) return;
+    ladder->setCascadeOpacityEnabled(true);
+    for (float end : {-0.25f, 1.25f}) {
+        engine::Sprite* piece = engine::Sprite::createWithSpriteFrameName("item_ladder_long.png");
+        if (!piece) return;
+        piece->setScale(1.0f, 0.5f);
+        piece->setPosition(Vec2(size.width / 2.0f, end * size.height));
+        ladder->addChild(piece);
+    }
 }
 
 void RoomSprite::addStair(ObjectSprite* stairs) {

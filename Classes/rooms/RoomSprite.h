@@ -235,6 +235,7 @@ private:
     static CELL_TYPE cellAt(const std::vector<CELL_TYPE>& layout, int w, int c, int r);
     static bool isMultipleOf(float value, float step);
     RoomHost* getHost() const;
+    void extendLongLadder(ObjectSprite* ladder);
     void refreshCells();
     void setHibernate(bool isDark);
     void buildGeometry();
