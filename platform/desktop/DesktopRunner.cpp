@@ -26,9 +26,9 @@
 #include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/Image.h"
-#include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "frame/AppDelegate.h"
@@ -250,28 +250,12 @@ bool DesktopRunner::remembersWindow() const {
            _options.traceFile.empty() && _options.screenshotFile.empty() && frameLimit(_options) < 0;
 }
 
-// The open window: SDL's window and GL renderer, the engine's backend drawing into it (the
-// director's renderer owns it), the window's mode, and the thread that opened the sound device.
+// The open window: SDL's window with its GL renderer and the engine's backend drawing into it as the
+// director's, the window's mode, and the thread that opened the sound device.
 struct DesktopRunner::Window {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    engine::SdlRenderBackend* backend = nullptr;
+    engine::SdlWindow sdl;
     std::unique_ptr<WindowMode> mode;
     std::thread soundOpening;
-
-    // The window's size in points, as its events give positions.
-    engine::Size points() const {
-        int w = 1, h = 1;
-        SDL_GetWindowSize(window, &w, &h);
-        return engine::Size(float(w), float(h));
-    }
-    // The picture's size in pixels: the renderer's output, or the window's size without one yet.
-    engine::Size pixels() const {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        if (w <= 0 || h <= 0) SDL_GetWindowSize(window, &w, &h);
-        return engine::Size(float(w), float(h));
-    }
 };
 
 std::string DesktopRunner::windowStatePath() {
@@ -317,11 +301,10 @@ std::unique_ptr<DesktopRunner::Window> DesktopRunner::openWindow(engine::Applica
         if (shutDownFailed) shutDownFailed();
         SDL_TLSCleanup();  // what SDL kept for this thread (its error text)
     });
-    auto fail = [&](const char* what) {
-        std::fprintf(stderr, "quorridor: %s: %s\n", what, SDL_GetError());
+    auto fail = [&] {
+        std::fprintf(stderr, "quorridor: %s\n", w->sdl.error().c_str());
         mixerReady.get().reset();
         w->soundOpening.join();
-        if (w->window) SDL_DestroyWindow(w->window);
         SDL_Quit();
         return nullptr;
     };
@@ -333,19 +316,17 @@ std::unique_ptr<DesktopRunner::Window> DesktopRunner::openWindow(engine::Applica
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    std::string title = director->getViewName().empty() ? "Quorridor" : director->getViewName();
-    w->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 _options.windowWidth, _options.windowHeight, flags);
-    if (!w->window) return fail("cannot open a window");
-    setWindowIcon(w->window);
-    w->mode = std::make_unique<WindowMode>(w->window);
-    // The GL renderer: SDL's software renderer cannot do the erasing blend of the tutorial veil.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!w->renderer) return fail("cannot start the GL renderer");
-    w->backend = new engine::SdlRenderBackend(w->renderer);
-    director->getRenderer()->setBackend(w->backend);
+    engine::SdlWindow::Settings settings;
+    settings.title = director->getViewName().empty() ? "Quorridor" : director->getViewName();
+    settings.width = _options.windowWidth;
+    settings.height = _options.windowHeight;
+    settings.centred = true;
+    settings.windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!w->sdl.openWindow(settings)) return fail();
+    setWindowIcon(w->sdl.window());
+    w->mode = std::make_unique<WindowMode>(w->sdl.window());
+    if (!w->sdl.openRenderer()) return fail();
+    w->sdl.attachTo(director->getRenderer());
     // Sound plays in the window; without a sound card the game stays silent and says so once.
     if (auto mixer = mixerReady.get()) engine::AudioEngine::getInstance()->setBackend(std::move(mixer));
     return w;
@@ -360,10 +341,7 @@ void DesktopRunner::closeWindow(Window& w) {
     }
     engine::AudioEngine::getInstance()->setBackend(nullptr);
     w.soundOpening.join();
-    // Textures go with the backend, before the renderer they live in.
-    engine::Director::getInstance()->getRenderer()->setBackend(new engine::NullRenderBackend());
-    SDL_DestroyRenderer(w.renderer);
-    SDL_DestroyWindow(w.window);
+    w.sdl.close();
     SDL_Quit();
 }
 
@@ -372,13 +350,13 @@ int DesktopRunner::runWindow(engine::Application& app) {
     useRememberedWindow();
     std::unique_ptr<Window> window = openWindow(app);
     if (!window) return 1;
-    director->setFrameSize(window->pixels());
+    director->setFrameSize(window->sdl.pixels());
     noteScreenClass();
     if (!app.applicationDidFinishLaunching()) {
         closeWindow(*window);
         return 1;
     }
-    SDL_SetWindowTitle(window->window,
+    SDL_SetWindowTitle(window->sdl.window(),
                        director->getViewName().empty() ? "Quorridor" : director->getViewName().c_str());
     const int result = runFrames(app, *window);
     closeWindow(*window);
@@ -393,7 +371,7 @@ bool DesktopRunner::takeWindowEvents(engine::Application& app, Window& w, Window
         const WindowInput input = translator.translate(event);
         if (input.quit) running = false;
         if (input.pictureResized) {
-            const engine::Size pixels = w.pixels();
+            const engine::Size pixels = w.sdl.pixels();
             engine::Director::getInstance()->setFrameSize(pixels);
             engine::log("Window: the picture is %dx%d pixels", int(pixels.width), int(pixels.height));
         }
@@ -408,7 +386,7 @@ bool DesktopRunner::takeWindowEvents(engine::Application& app, Window& w, Window
 
 bool DesktopRunner::saveScreenshot(Window& w) {
     engine::Image* shot = new engine::Image();
-    const bool ok = w.backend->readFrame(shot) && shot->saveToFile(_options.screenshotFile);
+    const bool ok = w.sdl.backend()->readFrame(shot) && shot->saveToFile(_options.screenshotFile);
     shot->release();
     if (!ok) std::fprintf(stderr, "quorridor: cannot write %s\n", _options.screenshotFile.c_str());
     return ok;
@@ -424,7 +402,7 @@ int DesktopRunner::runFrames(engine::Application& app, Window& w) {
     bool fullscreenPending = _options.fullscreen;
     WindowInputTranslator translator(
         [&w] {
-            return WindowGeometry{w.points(), w.pixels()};
+            return WindowGeometry{w.sdl.points(), w.sdl.pixels()};
         },
         [director](const engine::Vec2& pixel) { return director->convertFramePixelToDesign(pixel); });
     FramePacer pacer(60);
@@ -443,7 +421,7 @@ int DesktopRunner::runFrames(engine::Application& app, Window& w) {
             if (!saveScreenshot(w)) result = 1;
             running = false;
         }
-        w.backend->present();
+        w.sdl.backend()->present();
         // Exactly 60 frames a second whatever the display does; a late frame is not caught up. After
         // the run's last frame nothing waits.
         if (running && (limit < 0 || frame + 1 < limit)) pacer.waitForNextFrame();
