@@ -38,7 +38,7 @@ LevelFailedScene::LevelFailedScene()
     : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::LEVEL_END)) {}
 
 LevelFailedScene::~LevelFailedScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
 }
 
 bool LevelFailedScene::isDeathFromBehind(const std::string& deathAnimation, bool byTrap) {
@@ -107,7 +107,7 @@ bool LevelFailedScene::initWithLevel(int level) {
 
 void LevelFailedScene::onEnter() {
     ScreenBaseLayer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
 }
 
 void LevelFailedScene::onEnterTransitionDidFinish() {

@@ -46,7 +46,7 @@ LevelPassedScene::LevelPassedScene()
     : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::LEVEL_END)) {}
 
 LevelPassedScene::~LevelPassedScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
 }
 
 bool LevelPassedScene::shouldAskForRating(int level, int currentLevel, bool isRated) {
@@ -128,7 +128,7 @@ bool LevelPassedScene::initWithLevel(int level) {
 
 void LevelPassedScene::onEnter() {
     ScreenBaseLayer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
     if (!_firstEnterPending) return;
     _firstEnterPending = false;
     // A counter below 1 is no rhythm: no advertisement rather than a division by zero.

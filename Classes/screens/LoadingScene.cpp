@@ -20,7 +20,7 @@ LoadingScene* LoadingScene::create(int level) {
 }
 
 LoadingScene::~LoadingScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
 }
 
 bool LoadingScene::initWithLevel(int level) {
@@ -32,7 +32,7 @@ bool LoadingScene::initWithLevel(int level) {
 
 void LoadingScene::onEnter() {
     Layer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
 }
 
 void LoadingScene::onEnterTransitionDidFinish() {

@@ -83,7 +83,7 @@ MenuScene* MenuScene::create() {
 }
 
 MenuScene::~MenuScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
     if (_touchListener) {
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
         _touchListener->release();
@@ -236,7 +236,7 @@ bool MenuScene::getRoomCentre(int index, engine::Vec2& centre) {
 
 void MenuScene::onEnter() {
     ScreenBaseLayer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
 }
 
 void MenuScene::onEnterTransitionDidFinish() {

@@ -52,7 +52,7 @@ SettingScene::SettingScene()
     : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::TINT_PRESSED)) {}
 
 SettingScene::~SettingScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
 }
 
 const char* SettingScene::musicFor(SETTING_OPENER opener) {
@@ -128,7 +128,7 @@ bool SettingScene::initWithOpener(SETTING_OPENER opener) {
 
 void SettingScene::onEnter() {
     Layer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
 }
 
 void SettingScene::toggleMusic() {
