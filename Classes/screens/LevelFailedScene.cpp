@@ -25,13 +25,7 @@ engine::Scene* LevelFailedScene::createScene(int level) {
 }
 
 LevelFailedScene* LevelFailedScene::create(int level) {
-    auto* layer = new LevelFailedScene();
-    if (layer->initWithLevel(level)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new LevelFailedScene(), &LevelFailedScene::initWithLevel, level);
 }
 
 LevelFailedScene::LevelFailedScene()

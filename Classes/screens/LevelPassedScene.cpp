@@ -33,13 +33,7 @@ engine::Scene* LevelPassedScene::createScene(int level) {
 }
 
 LevelPassedScene* LevelPassedScene::create(int level) {
-    auto* layer = new LevelPassedScene();
-    if (layer->initWithLevel(level)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new LevelPassedScene(), &LevelPassedScene::initWithLevel, level);
 }
 
 LevelPassedScene::LevelPassedScene()

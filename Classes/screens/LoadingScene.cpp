@@ -10,13 +10,7 @@ engine::Scene* LoadingScene::createScene(int level) {
 }
 
 LoadingScene* LoadingScene::create(int level) {
-    auto* layer = new LoadingScene();
-    if (layer->initWithLevel(level)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new LoadingScene(), &LoadingScene::initWithLevel, level);
 }
 
 LoadingScene::~LoadingScene() {

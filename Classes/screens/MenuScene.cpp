@@ -73,13 +73,7 @@ engine::Scene* MenuScene::createScene() {
 
 // Out of line: the layer's destructor needs the room type, which the header only names.
 MenuScene* MenuScene::create() {
-    auto* layer = new MenuScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new MenuScene(), &MenuScene::init);
 }
 
 MenuScene::~MenuScene() {

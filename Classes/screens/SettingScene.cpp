@@ -39,13 +39,7 @@ engine::Scene* SettingScene::createScene(SETTING_OPENER opener) {
 }
 
 SettingScene* SettingScene::create(SETTING_OPENER opener) {
-    auto* layer = new SettingScene();
-    if (layer->initWithOpener(opener)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new SettingScene(), &SettingScene::initWithOpener, opener);
 }
 
 SettingScene::SettingScene()
