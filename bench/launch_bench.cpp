@@ -31,6 +31,7 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/scene/Director.h"
 #include "frame/AppDelegate.h"
 #include "frame/CommonFunction.h"
@@ -50,43 +51,33 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-};
+using engine::SdlWindow;
 
 // The window and GL renderer as the desktop game makes them.
-bool openWindow(Window& w) {
+bool openWindow(SdlWindow& w) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    w.window = SDL_CreateWindow("launch bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!w.window) return false;
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    return w.renderer != nullptr;
+    return w.open({"launch bench", kWidth, kHeight, true, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI});
 }
 
-void closeWindow(Window& w) {
-    if (w.renderer) SDL_DestroyRenderer(w.renderer);
-    if (w.window) SDL_DestroyWindow(w.window);
+void closeWindow(SdlWindow& w) {
+    w.close();
     SDL_Quit();
-    w = Window();
 }
 
 double bareFirstFrame() {
     const Clock::time_point start = Clock::now();
-    Window w;
+    SdlWindow w;
     if (!openWindow(w)) {
         std::fprintf(stderr, "launch bench: no window: %s\n", SDL_GetError());
         closeWindow(w);
         return -1.0;
     }
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    SDL_RenderPresent(w.renderer);
-    sync(w.renderer);
+    SDL_SetRenderDrawColor(w.renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer());
+    SDL_RenderPresent(w.renderer());
+    sync(w.renderer());
     const double ms = msSince(start);
     closeWindow(w);
     return ms;
@@ -126,16 +117,15 @@ bool gameFirstFrame(const std::string& dataDir, GameTimes& times) {
     // As the desktop game does: the first pictures decode while the window opens.
     director->setFrameSize(engine::Size(kWidth, kHeight));
     app.applicationWillOpenWindow();
-    Window w;
+    SdlWindow w;
     if (!openWindow(w)) {
         std::fprintf(stderr, "launch bench: no window: %s\n", SDL_GetError());
         closeWindow(w);
         return false;
     }
-    auto* backend = new engine::SdlRenderBackend(w.renderer);
-    director->getRenderer()->setBackend(backend);
+    engine::SdlRenderBackend* backend = w.attachTo(director->getRenderer());
     int pw = 0, ph = 0;
-    SDL_GetRendererOutputSize(w.renderer, &pw, &ph);
+    SDL_GetRendererOutputSize(w.renderer(), &pw, &ph);
     director->setFrameSize(engine::Size(float(pw), float(ph)));
     desktop::DesktopHost host(dataDir);
     host.install();
@@ -151,7 +141,7 @@ bool gameFirstFrame(const std::string& dataDir, GameTimes& times) {
     director->mainLoop(1.0f / 60.0f);
     times.draw = msSince(start);
     backend->present();
-    sync(w.renderer);
+    sync(w.renderer());
     times.frame = msSince(start);
 
     host.uninstall();

@@ -21,9 +21,9 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/UserDefault.h"
 #include "engine/render/Image.h"
-#include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/scene/Director.h"
 #include "frame/AppDelegate.h"
 #include "frame/CommonFunction.h"
@@ -85,22 +85,19 @@ struct Result {
 };
 
 // One renderer: the bare program's frames and the menu's, in turns.
-bool measure(const char* driver, Uint32 rendererFlags, Result& out) {
+bool measure(bool software, Result& out) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* window = SDL_CreateWindow("menu bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kWidth, kHeight, SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) return false;
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rendererFlags | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer) {
-        std::fprintf(stderr, "menu bench: no %s renderer: %s\n", driver, SDL_GetError());
-        SDL_DestroyWindow(window);
+    engine::SdlWindow window;
+    engine::SdlWindow::Settings settings{"menu bench", kWidth, kHeight, true, SDL_WINDOW_ALLOW_HIGHDPI,
+                                         software};
+    if (!window.open(settings)) {
+        std::fprintf(stderr, "menu bench: %s\n", window.error().c_str());
         return false;
     }
+    SDL_Renderer* renderer = window.renderer();
     auto* director = engine::Director::getInstance();
-    auto* backend = new engine::SdlRenderBackend(renderer);
-    director->getRenderer()->setBackend(backend);
+    engine::SdlRenderBackend* backend = window.attachTo(director->getRenderer());
 
     // The bare program: its own copies of the two pictures, blended over a cleared frame.
     const std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
@@ -141,10 +138,7 @@ bool measure(const char* driver, Uint32 rendererFlags, Result& out) {
 
     SDL_DestroyTexture(background);
     SDL_DestroyTexture(light);
-    // The textures go with the backend, before the renderer they live in.
-    director->getRenderer()->setBackend(new engine::NullRenderBackend());
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+    window.close();
     return true;
 }
 
@@ -171,8 +165,8 @@ int main() {
     if (!app.applicationDidFinishLaunching()) return 1;
 
     Result gl{}, software{};
-    const bool haveGl = measure("opengl", SDL_RENDERER_ACCELERATED, gl);
-    const bool haveSoftware = measure("software", SDL_RENDERER_SOFTWARE, software);
+    const bool haveGl = measure(false, gl);
+    const bool haveSoftware = measure(true, software);
 
     std::printf("menu frame at %dx%d, CPU of the whole process per frame, median of %d rounds of %d frames\n",
                 kWidth, kHeight, kRounds, kFramesPerRound);

@@ -22,9 +22,9 @@
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
-#include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
@@ -287,20 +287,16 @@ int main() {
         std::fprintf(stderr, "render bench: no display (%s); run it under xvfb-run\n", SDL_GetError());
         return 1;
     }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_Window* window = SDL_CreateWindow("render bench", 0, 0, 1024, 768, 0);
-    SDL_Renderer* sdl =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
-               : nullptr;
-    if (!sdl) {
-        std::fprintf(stderr, "render bench: no GL renderer: %s\n", SDL_GetError());
+    SdlWindow window;
+    if (!window.open({"render bench", 1024, 768})) {
+        std::fprintf(stderr, "render bench: %s\n", window.error().c_str());
         return 1;
     }
+    SDL_Renderer* sdl = window.renderer();
     FileUtils::getInstance()->setResourceRoot(QUORRIDOR_RESOURCES_DIR);
     FileUtils::getInstance()->setSearchPaths({"fonts"});
     auto* director = Director::getInstance();
-    auto* backend = new SdlRenderBackend(sdl);
-    director->getRenderer()->setBackend(backend);
+    SdlRenderBackend* backend = window.attachTo(director->getRenderer());
     director->setFrameSize(Size(1024, 768));
     director->setDesignResolutionSize(1024, 768);
     Scene* scene = Scene::create();
@@ -505,9 +501,7 @@ int main() {
     for (auto& t : textures)
         SDL_DestroyTexture(t.second);
     director->reset();
-    director->getRenderer()->setBackend(new NullRenderBackend());
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
+    window.close();
     SDL_Quit();
     return 0;
 }

@@ -16,6 +16,11 @@
 // once; "queue" it starts when the current one ends. Freezing a character stops its own update and
 // both views' updates; it never pauses the nodes, since entering a scene resumes paused nodes.
 //
+// Its files: RunningSprite.cpp (construction, kind, speeds, bounds, views, freezing and removal),
+// RunningMoves.cpp (direction, floor kind, running on and turning back), RunningClimbs.cpp (ladders,
+// falls, the jump from a raised door), RunningFights.cpp (blows, strengths, the axe, deaths) and
+// RunningSounds.cpp (every sound it makes).
+//
 // Randomness: every draw (turning back, the step-sound schedule, the sighs) comes from the game's one
 // generator, and the same draws happen whatever the sound and debug switches say.
 
@@ -354,4 +359,8 @@ protected:
     engine::Label* _debugLabel = nullptr;               // retained
     RoomSprite* _lastGoBackRoom = nullptr;              // not retained: only compared with the next room
     int _goBackRepeatCount = 0;
+
+private:
+    // The side view's animations of a fall, with and without the axe, the jump from a raised door's too.
+    static const std::initializer_list<const char*> FALL_ANIMATIONS;
 };

@@ -114,6 +114,12 @@ public:
     // credits too); null at launch and once that layer is gone. Kept for diagnostics: nothing decides
     // on it, GlobalConstant::curGameLayer is the one the event handlers compare with.
     static engine::Layer* currentSceneLayer;
+    // A screen's layer becomes the current one as it enters, and is forgotten when it goes, if it still
+    // is the current one.
+    static void enterSceneLayer(engine::Layer* layer) { currentSceneLayer = layer; }
+    static void leaveSceneLayer(const engine::Layer* layer) {
+        if (currentSceneLayer == layer) currentSceneLayer = nullptr;
+    }
     // Questions of the confirmation dialogs.
     static constexpr const char* STR_RESTART_THIS_LEVEL = "Do you want to restart this level ?";
     static constexpr const char* STR_RESET_ALL_PROGRESS =

@@ -100,24 +100,13 @@ PlayScene* PlayScene::create(int level) {
 }
 
 PlayScene* PlayScene::create(LevelInfo* levelInfo) {
-    auto* scene = new PlayScene();
-    if (scene->initWithLevelInfo(levelInfo)) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return engine::initOrDelete(new PlayScene(), &PlayScene::initWithLevelInfo, levelInfo);
 }
 
 PlayScene* PlayScene::createDemonstration(LevelInfo* levelInfo) {
     auto* scene = new PlayScene();
     scene->_isDemonstration = true;
-    if (scene->initWithLevelInfo(levelInfo)) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return engine::initOrDelete(scene, &PlayScene::initWithLevelInfo, levelInfo);
 }
 
 PlayScene::~PlayScene() {

@@ -18,7 +18,7 @@ engine::Scene* CreditScene::createScene() {
 CreditScene::CreditScene() : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::TINT_PRESSED)) {}
 
 CreditScene::~CreditScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
 }
 
 bool CreditScene::init() {
@@ -53,5 +53,5 @@ bool CreditScene::init() {
 
 void CreditScene::onEnter() {
     Layer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
 }

@@ -21,7 +21,7 @@ engine::Scene* InfoScene::createScene() {
 InfoScene::InfoScene() : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::TINT_PRESSED)) {}
 
 InfoScene::~InfoScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
 }
 
 bool InfoScene::init() {
@@ -64,5 +64,5 @@ bool InfoScene::init() {
 
 void InfoScene::onEnter() {
     Layer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
 }

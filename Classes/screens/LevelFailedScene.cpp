@@ -25,20 +25,14 @@ engine::Scene* LevelFailedScene::createScene(int level) {
 }
 
 LevelFailedScene* LevelFailedScene::create(int level) {
-    auto* layer = new LevelFailedScene();
-    if (layer->initWithLevel(level)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new LevelFailedScene(), &LevelFailedScene::initWithLevel, level);
 }
 
 LevelFailedScene::LevelFailedScene()
     : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::LEVEL_END)) {}
 
 LevelFailedScene::~LevelFailedScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
 }
 
 bool LevelFailedScene::isDeathFromBehind(const std::string& deathAnimation, bool byTrap) {
@@ -107,7 +101,7 @@ bool LevelFailedScene::initWithLevel(int level) {
 
 void LevelFailedScene::onEnter() {
     ScreenBaseLayer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
 }
 
 void LevelFailedScene::onEnterTransitionDidFinish() {

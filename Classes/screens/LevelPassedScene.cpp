@@ -33,20 +33,14 @@ engine::Scene* LevelPassedScene::createScene(int level) {
 }
 
 LevelPassedScene* LevelPassedScene::create(int level) {
-    auto* layer = new LevelPassedScene();
-    if (layer->initWithLevel(level)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new LevelPassedScene(), &LevelPassedScene::initWithLevel, level);
 }
 
 LevelPassedScene::LevelPassedScene()
     : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::LEVEL_END)) {}
 
 LevelPassedScene::~LevelPassedScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
 }
 
 bool LevelPassedScene::shouldAskForRating(int level, int currentLevel, bool isRated) {
@@ -128,7 +122,7 @@ bool LevelPassedScene::initWithLevel(int level) {
 
 void LevelPassedScene::onEnter() {
     ScreenBaseLayer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
     if (!_firstEnterPending) return;
     _firstEnterPending = false;
     // A counter below 1 is no rhythm: no advertisement rather than a division by zero.

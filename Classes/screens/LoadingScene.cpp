@@ -10,17 +10,11 @@ engine::Scene* LoadingScene::createScene(int level) {
 }
 
 LoadingScene* LoadingScene::create(int level) {
-    auto* layer = new LoadingScene();
-    if (layer->initWithLevel(level)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new LoadingScene(), &LoadingScene::initWithLevel, level);
 }
 
 LoadingScene::~LoadingScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
 }
 
 bool LoadingScene::initWithLevel(int level) {
@@ -32,7 +26,7 @@ bool LoadingScene::initWithLevel(int level) {
 
 void LoadingScene::onEnter() {
     Layer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
 }
 
 void LoadingScene::onEnterTransitionDidFinish() {

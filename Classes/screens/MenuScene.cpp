@@ -73,17 +73,11 @@ engine::Scene* MenuScene::createScene() {
 
 // Out of line: the layer's destructor needs the room type, which the header only names.
 MenuScene* MenuScene::create() {
-    auto* layer = new MenuScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new MenuScene(), &MenuScene::init);
 }
 
 MenuScene::~MenuScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
     if (_touchListener) {
         engine::Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
         _touchListener->release();
@@ -236,7 +230,7 @@ bool MenuScene::getRoomCentre(int index, engine::Vec2& centre) {
 
 void MenuScene::onEnter() {
     ScreenBaseLayer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
 }
 
 void MenuScene::onEnterTransitionDidFinish() {

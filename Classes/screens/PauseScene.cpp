@@ -27,7 +27,7 @@ engine::Scene* PauseScene::createScene() {
 PauseScene::PauseScene() : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::TINT_PRESSED)) {}
 
 PauseScene::~PauseScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
 }
 
 bool PauseScene::init() {
@@ -83,7 +83,7 @@ bool PauseScene::init() {
 
 void PauseScene::onEnter() {
     Layer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
 }
 
 void PauseScene::askBackHome() {

@@ -39,20 +39,14 @@ engine::Scene* SettingScene::createScene(SETTING_OPENER opener) {
 }
 
 SettingScene* SettingScene::create(SETTING_OPENER opener) {
-    auto* layer = new SettingScene();
-    if (layer->initWithOpener(opener)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::initOrDelete(new SettingScene(), &SettingScene::initWithOpener, opener);
 }
 
 SettingScene::SettingScene()
     : _buttons(std::make_unique<ScreenButtons>(ScreenButtons::STYLE::TINT_PRESSED)) {}
 
 SettingScene::~SettingScene() {
-    if (CommonConstant::currentSceneLayer == this) CommonConstant::currentSceneLayer = nullptr;
+    CommonConstant::leaveSceneLayer(this);
 }
 
 const char* SettingScene::musicFor(SETTING_OPENER opener) {
@@ -128,7 +122,7 @@ bool SettingScene::initWithOpener(SETTING_OPENER opener) {
 
 void SettingScene::onEnter() {
     Layer::onEnter();
-    CommonConstant::currentSceneLayer = this;
+    CommonConstant::enterSceneLayer(this);
 }
 
 void SettingScene::toggleMusic() {

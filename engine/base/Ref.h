@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -57,6 +58,23 @@ private:
         delete object;             \
         return nullptr;            \
     }
+
+namespace engine {
+
+// The body of a create() whose init takes arguments or has a name of its own, as ENGINE_CREATE_FUNC
+// builds it for init(): `object`, just made with new, runs `init` with `args`; it is autoreleased and
+// returned when that succeeds, and deleted (null returned) when not.
+template <typename T, typename Base, typename... Params, typename... Args>
+T* initOrDelete(T* object, bool (Base::*init)(Params...), Args&&... args) {
+    if ((object->*init)(std::forward<Args>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+}  // namespace engine
 
 #define ENGINE_SAFE_RELEASE(p) \
     do {                       \

@@ -11,11 +11,11 @@
 #include <future>
 #include <memory>
 #include <thread>
-#include <unordered_map>
 
 #include "DesktopHost.h"
 #include "FramePacer.h"
 #include "RoomVerbs.h"
+#include "WindowInput.h"
 #include "WindowMode.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -26,9 +26,9 @@
 #include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/Image.h"
-#include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "frame/AppDelegate.h"
@@ -91,33 +91,6 @@ void setWindowIcon(SDL_Window* window) {
         engine::logWarning("quorridor: no window icon at %s", path.c_str());
     }
     icon->release();
-}
-
-// The keys the game answers to; false for any other.
-bool gameKey(SDL_Keycode sym, engine::KeyCode& key) {
-    switch (sym) {
-        case SDLK_ESCAPE:
-            key = engine::KeyCode::ESCAPE;
-            return true;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            key = engine::KeyCode::ENTER;
-            return true;
-        case SDLK_SPACE:
-            key = engine::KeyCode::SPACE;
-            return true;
-        case SDLK_p:
-            key = engine::KeyCode::P;
-            return true;
-        case SDLK_r:
-            key = engine::KeyCode::R;
-            return true;
-        case SDLK_h:
-            key = engine::KeyCode::H;
-            return true;
-        default:
-            return false;
-    }
 }
 
 std::string jsonEscape(const std::string& s) {
@@ -234,10 +207,20 @@ void DesktopRunner::feedReplay(long frame) {
     if (!_hasReplay) return;
     // The replayed touches are this run's touches too: recorded, the room verbs written out as the
     // downs, moves and ups they became.
-    for (const TouchEvent& e : _replay.eventsForFrame(frame)) {
-        deliverTouch(e);
-        _recorder.record(frame, e);
-    }
+    for (const TouchEvent& e : _replay.eventsForFrame(frame))
+        sendTouch(frame, e);
+}
+
+void DesktopRunner::sendTouch(long frame, const TouchEvent& event) {
+    deliverTouch(event);
+    _recorder.record(frame, event);
+}
+
+void DesktopRunner::playFrame(long frame) {
+    if (_watch) _watch->poll(frame);
+    feedReplay(frame);
+    engine::Director::getInstance()->mainLoop(kFrameTime);
+    _trace.record(frame);
 }
 
 int DesktopRunner::runHeadless(engine::Application& app) {
@@ -255,13 +238,8 @@ int DesktopRunner::runHeadless(engine::Application& app) {
     }
     noteScreenClass();
     if (!app.applicationDidFinishLaunching()) return 1;
-    auto* director = engine::Director::getInstance();
-    for (long frame = 0; frame < limit; ++frame) {
-        if (_watch) _watch->poll(frame);
-        feedReplay(frame);
-        director->mainLoop(kFrameTime);
-        _trace.record(frame);
-    }
+    for (long frame = 0; frame < limit; ++frame)
+        playFrame(frame);
     return 0;
 }
 
@@ -272,41 +250,64 @@ bool DesktopRunner::remembersWindow() const {
            _options.traceFile.empty() && _options.screenshotFile.empty() && frameLimit(_options) < 0;
 }
 
-int DesktopRunner::runWindow(engine::Application& app) {
-    auto* director = engine::Director::getInstance();
+// The open window: SDL's window with its GL renderer and the engine's backend drawing into it as the
+// director's, the window's mode, and the thread that opened the sound device.
+struct DesktopRunner::Window {
+    engine::SdlWindow sdl;
+    std::unique_ptr<WindowMode> mode;
+    std::thread soundOpening;
+};
+
+std::string DesktopRunner::windowStatePath() {
+    return WindowState::pathIn(engine::FileUtils::getInstance()->getWritablePath());
+}
+
+void DesktopRunner::useRememberedWindow() {
     // The window of the last start, unless the command line names one.
-    const std::string statePath = WindowState::pathIn(engine::FileUtils::getInstance()->getWritablePath());
-    if (remembersWindow() && !_options.windowGiven) {
-        WindowState state;
-        std::string why;
-        if (WindowState::load(statePath, state, why)) {
-            _options.windowWidth = state.width;
-            _options.windowHeight = state.height;
-            _options.fullscreen = state.fullscreen;
-            engine::log("Window: %dx%d%s, as at the last start", state.width, state.height,
-                        state.fullscreen ? ", full screen" : "");
-        } else if (!why.empty()) {
-            engine::logWarning("Window: the remembered window %s is not used (%s); the window is %dx%d",
-                               statePath.c_str(), why.c_str(), _options.windowWidth, _options.windowHeight);
-        }
-        director->setFrameSize(engine::Size(float(_options.windowWidth), float(_options.windowHeight)));
+    if (!remembersWindow() || _options.windowGiven) return;
+    const std::string statePath = windowStatePath();
+    WindowState state;
+    std::string why;
+    if (WindowState::load(statePath, state, why)) {
+        _options.windowWidth = state.width;
+        _options.windowHeight = state.height;
+        _options.fullscreen = state.fullscreen;
+        engine::log("Window: %dx%d%s, as at the last start", state.width, state.height,
+                    state.fullscreen ? ", full screen" : "");
+    } else if (!why.empty()) {
+        engine::logWarning("Window: the remembered window %s is not used (%s); the window is %dx%d",
+                           statePath.c_str(), why.c_str(), _options.windowWidth, _options.windowHeight);
     }
+    engine::Director::getInstance()->setFrameSize(
+        engine::Size(float(_options.windowWidth), float(_options.windowHeight)));
+}
+
+std::unique_ptr<DesktopRunner::Window> DesktopRunner::openWindow(engine::Application& app) {
+    auto* director = engine::Director::getInstance();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "quorridor: cannot open a window: %s\n", SDL_GetError());
-        return 1;
+        return nullptr;
     }
+    auto w = std::make_unique<Window>();
     // The sound device opens beside the window, which takes longer. Where there is no sound card,
     // SDL's audio shuts down only at its device watcher's next tick (up to a tenth of a second): that
     // goes on beside the game, which learns at once that it plays silent. The game has its answer
     // before it launches (it preloads a sound).
     std::promise<std::unique_ptr<engine::MixerAudioBackend>> opened;
     std::future<std::unique_ptr<engine::MixerAudioBackend>> mixerReady = opened.get_future();
-    std::thread opening([&opened] {
+    w->soundOpening = std::thread([opened = std::move(opened)]() mutable {
         std::function<void()> shutDownFailed;
         opened.set_value(engine::MixerAudioBackend::create(shutDownFailed));
         if (shutDownFailed) shutDownFailed();
         SDL_TLSCleanup();  // what SDL kept for this thread (its error text)
     });
+    auto fail = [&] {
+        std::fprintf(stderr, "quorridor: %s\n", w->sdl.error().c_str());
+        mixerReady.get().reset();
+        w->soundOpening.join();
+        SDL_Quit();
+        return nullptr;
+    };
     app.applicationWillOpenWindow();
     const auto& attrs = engine::Application::getGLContextAttrs();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
@@ -315,202 +316,116 @@ int DesktopRunner::runWindow(engine::Application& app) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    std::string title = director->getViewName().empty() ? "Quorridor" : director->getViewName();
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          _options.windowWidth, _options.windowHeight, flags);
-    if (!window) {
-        std::fprintf(stderr, "quorridor: cannot open a window: %s\n", SDL_GetError());
-        mixerReady.get().reset();
-        opening.join();
-        SDL_Quit();
+    engine::SdlWindow::Settings settings;
+    settings.title = director->getViewName().empty() ? "Quorridor" : director->getViewName();
+    settings.width = _options.windowWidth;
+    settings.height = _options.windowHeight;
+    settings.centred = true;
+    settings.windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!w->sdl.openWindow(settings)) return fail();
+    setWindowIcon(w->sdl.window());
+    w->mode = std::make_unique<WindowMode>(w->sdl.window());
+    if (!w->sdl.openRenderer()) return fail();
+    w->sdl.attachTo(director->getRenderer());
+    // Sound plays in the window; without a sound card the game stays silent and says so once.
+    if (auto mixer = mixerReady.get()) engine::AudioEngine::getInstance()->setBackend(std::move(mixer));
+    return w;
+}
+
+void DesktopRunner::closeWindow(Window& w) {
+    if (remembersWindow()) {
+        const std::string statePath = windowStatePath();
+        const WindowState state{w.mode->windowedWidth(), w.mode->windowedHeight(), w.mode->isFullscreen()};
+        if (!WindowState::save(statePath, state))
+            engine::logWarning("Window: cannot write %s", statePath.c_str());
+    }
+    engine::AudioEngine::getInstance()->setBackend(nullptr);
+    w.soundOpening.join();
+    w.sdl.close();
+    SDL_Quit();
+}
+
+int DesktopRunner::runWindow(engine::Application& app) {
+    auto* director = engine::Director::getInstance();
+    useRememberedWindow();
+    std::unique_ptr<Window> window = openWindow(app);
+    if (!window) return 1;
+    director->setFrameSize(window->sdl.pixels());
+    noteScreenClass();
+    if (!app.applicationDidFinishLaunching()) {
+        closeWindow(*window);
         return 1;
     }
-    setWindowIcon(window);
-    WindowMode mode(window);
+    SDL_SetWindowTitle(window->sdl.window(),
+                       director->getViewName().empty() ? "Quorridor" : director->getViewName().c_str());
+    const int result = runFrames(app, *window);
+    closeWindow(*window);
+    return result;
+}
+
+bool DesktopRunner::takeWindowEvents(engine::Application& app, Window& w, WindowInputTranslator& translator,
+                                     long frame) {
+    bool running = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        const WindowInput input = translator.translate(event);
+        if (input.quit) running = false;
+        if (input.pictureResized) {
+            const engine::Size pixels = w.sdl.pixels();
+            engine::Director::getInstance()->setFrameSize(pixels);
+            engine::log("Window: the picture is %dx%d pixels", int(pixels.width), int(pixels.height));
+        }
+        if (input.windowResized) w.mode->noteSize(input.width, input.height);
+        if (input.toBackground) app.applicationDidEnterBackground();
+        if (input.toForeground) app.applicationWillEnterForeground();
+        if (input.toggleFullscreen) w.mode->toggle();
+        if (input.touch) sendTouch(frame, *input.touch);
+    }
+    return running;
+}
+
+bool DesktopRunner::saveScreenshot(Window& w) {
+    engine::Image* shot = new engine::Image();
+    const bool ok = w.sdl.backend()->readFrame(shot) && shot->saveToFile(_options.screenshotFile);
+    shot->release();
+    if (!ok) std::fprintf(stderr, "quorridor: cannot write %s\n", _options.screenshotFile.c_str());
+    return ok;
+}
+
+int DesktopRunner::runFrames(engine::Application& app, Window& w) {
+    auto* director = engine::Director::getInstance();
+    const long limit = frameLimit(_options);
+    const long screenshotFrame =
+        _options.screenshotFile.empty() ? -1 : std::lround(_options.screenshotAt * 60.0);
     // Full screen once the window is up and has heard from the X server: a bare X server drops a
     // move asked for in the window's first moments.
     bool fullscreenPending = _options.fullscreen;
-    // The GL renderer: SDL's software renderer cannot do the erasing blend of the tutorial veil.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_Renderer* sdlRenderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!sdlRenderer) {
-        std::fprintf(stderr, "quorridor: cannot start the GL renderer: %s\n", SDL_GetError());
-        mixerReady.get().reset();
-        opening.join();
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 1;
-    }
-    auto* backend = new engine::SdlRenderBackend(sdlRenderer);
-    director->getRenderer()->setBackend(backend);
-    // Sound plays in the window; without a sound card the game stays silent and says so once.
-    if (auto mixer = mixerReady.get()) engine::AudioEngine::getInstance()->setBackend(std::move(mixer));
-    auto shutDown = [&] {
-        if (remembersWindow()) {
-            const WindowState state{mode.windowedWidth(), mode.windowedHeight(), mode.isFullscreen()};
-            if (!WindowState::save(statePath, state))
-                engine::logWarning("Window: cannot write %s", statePath.c_str());
-        }
-        engine::AudioEngine::getInstance()->setBackend(nullptr);
-        opening.join();
-        // Textures go with the backend, before the renderer they live in.
-        director->getRenderer()->setBackend(new engine::NullRenderBackend());
-        SDL_DestroyRenderer(sdlRenderer);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-    };
-    auto framePixels = [&] {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
-        if (w <= 0 || h <= 0) SDL_GetWindowSize(window, &w, &h);
-        return engine::Size(float(w), float(h));
-    };
-    director->setFrameSize(framePixels());
-
-    noteScreenClass();
-    if (!app.applicationDidFinishLaunching()) {
-        shutDown();
-        return 1;
-    }
-    SDL_SetWindowTitle(window,
-                       director->getViewName().empty() ? "Quorridor" : director->getViewName().c_str());
-
-    long limit = frameLimit(_options);
-    long screenshotFrame = _options.screenshotFile.empty() ? -1 : std::lround(_options.screenshotAt * 60.0);
-    int result = 0;
+    WindowInputTranslator translator(
+        [&w] {
+            return WindowGeometry{w.sdl.points(), w.sdl.pixels()};
+        },
+        [director](const engine::Vec2& pixel) { return director->convertFramePixelToDesign(pixel); });
     FramePacer pacer(60);
-    bool mouseDown = false;
-    bool background = false;
-    std::unordered_map<SDL_FingerID, int> fingers;
-    int nextFinger = 1;
-    auto windowToDesign = [&](float x, float y) {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window, &ww, &wh);
-        engine::Size px = framePixels();
-        return director->convertFramePixelToDesign(engine::Vec2(x * px.width / ww, y * px.height / wh));
-    };
-    auto send = [&](long frame, TouchEvent e) {
-        deliverTouch(e);
-        _recorder.record(frame, e);
-    };
-
+    int result = 0;
     bool running = true;
     for (long frame = 0; running && (limit < 0 || frame < limit); ++frame) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            switch (ev.type) {
-                case SDL_QUIT:
-                    running = false;
-                    break;
-                case SDL_WINDOWEVENT:
-                    // The picture follows the window's size as SDL knows it, which is its real size
-                    // (full screen without a window manager included: see WindowMode).
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        const engine::Size pixels = framePixels();
-                        director->setFrameSize(pixels);
-                        engine::log("Window: the picture is %dx%d pixels", int(pixels.width),
-                                    int(pixels.height));
-                    }
-                    if (ev.window.event == SDL_WINDOWEVENT_RESIZED)
-                        mode.noteSize(ev.window.data1, ev.window.data2);
-                    if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !background) {
-                        background = true;
-                        app.applicationDidEnterBackground();
-                    }
-                    if ((ev.window.event == SDL_WINDOWEVENT_RESTORED ||
-                         ev.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                        background) {
-                        background = false;
-                        app.applicationWillEnterForeground();
-                    }
-                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown) {
-                        mouseDown = false;
-                        send(frame, {TouchEvent::Kind::CANCEL, engine::Vec2(), 0});
-                    }
-                    break;
-                case SDL_KEYDOWN: {
-                    // A key held down presses once.
-                    if (ev.key.repeat) break;
-                    engine::KeyCode key = engine::KeyCode::OTHER;
-                    if (ev.key.keysym.sym == SDLK_F11) {
-                        mode.toggle();
-                    } else if (gameKey(ev.key.keysym.sym, key)) {
-                        // Recorded like a touch, so a recording replays the keys on their frames.
-                        TouchEvent pressed{TouchEvent::Kind::KEY, engine::Vec2(), 0};
-                        pressed.key = key;
-                        send(frame, pressed);
-                    }
-                    break;
-                }
-                case SDL_MOUSEBUTTONDOWN:
-                    if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-                    mouseDown = true;
-                    send(frame,
-                         {TouchEvent::Kind::DOWN, windowToDesign(float(ev.button.x), float(ev.button.y)), 0});
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-                    send(frame,
-                         {TouchEvent::Kind::MOVE, windowToDesign(float(ev.motion.x), float(ev.motion.y)), 0});
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT ||
-                        !mouseDown)
-                        break;
-                    mouseDown = false;
-                    send(frame,
-                         {TouchEvent::Kind::UP, windowToDesign(float(ev.button.x), float(ev.button.y)), 0});
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP: {
-                    int ww = 1, wh = 1;
-                    SDL_GetWindowSize(window, &ww, &wh);
-                    engine::Vec2 p = windowToDesign(ev.tfinger.x * ww, ev.tfinger.y * wh);
-                    if (ev.type == SDL_FINGERDOWN) {
-                        fingers[ev.tfinger.fingerId] = nextFinger++;
-                        send(frame, {TouchEvent::Kind::DOWN, p, fingers[ev.tfinger.fingerId]});
-                    } else {
-                        auto it = fingers.find(ev.tfinger.fingerId);
-                        if (it == fingers.end()) break;
-                        bool up = ev.type == SDL_FINGERUP;
-                        send(frame, {up ? TouchEvent::Kind::UP : TouchEvent::Kind::MOVE, p, it->second});
-                        if (up) fingers.erase(it);
-                    }
-                    break;
-                }
-                default:
-                    break;
-            }
-        }
+        running = takeWindowEvents(app, w, translator, frame);
         if (!running) break;
         if (fullscreenPending && frame >= 1) {
             fullscreenPending = false;
-            mode.setFullscreen(true);
+            w.mode->setFullscreen(true);
         }
-        if (_watch) _watch->poll(frame);
-        feedReplay(frame);
-        director->mainLoop(kFrameTime);
-        _trace.record(frame);
+        playFrame(frame);
         // The frame shown at game time S is the one drawn after S seconds of steps.
         if (screenshotFrame >= 0 && frame + 1 >= screenshotFrame) {
-            engine::Image* shot = new engine::Image();
-            bool ok = backend->readFrame(shot) && shot->saveToFile(_options.screenshotFile);
-            shot->release();
-            if (!ok) {
-                std::fprintf(stderr, "quorridor: cannot write %s\n", _options.screenshotFile.c_str());
-                result = 1;
-            }
+            if (!saveScreenshot(w)) result = 1;
             running = false;
         }
-        backend->present();
+        w.sdl.backend()->present();
         // Exactly 60 frames a second whatever the display does; a late frame is not caught up. After
         // the run's last frame nothing waits.
         if (running && (limit < 0 || frame + 1 < limit)) pacer.waitForNextFrame();
     }
-    shutDown();
     return result;
 }
 

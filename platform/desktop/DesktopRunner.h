@@ -16,6 +16,8 @@ class Application;
 
 namespace desktop {
 
+class WindowInputTranslator;
+
 class DesktopRunner {
 public:
     // The window's icon, under the Resources folder (the 64-pixel one of the desktop entry's icons).
@@ -34,11 +36,32 @@ public:
     static std::string screenClassOf(float frameWidth, float frameHeight);
 
 private:
+    struct Window;
+
     int runHeadless(engine::Application& app);
+    // The window's run: the window opened, the game launched in it, its frames paced, the window closed.
     int runWindow(engine::Application& app);
     // The window's size and full screen are read from the data dir at the start and kept there at
     // the end (see WindowMode.h).
     bool remembersWindow() const;
+    static std::string windowStatePath();
+    // The window of the last start becomes this run's, unless the command line names one.
+    void useRememberedWindow();
+    // SDL, the window with its icon and GL renderer as the director's backend, and the sound opened
+    // beside it; null (with a message, everything closed again) when the window or renderer fails.
+    std::unique_ptr<Window> openWindow(engine::Application& app);
+    // Remembers the window (see remembersWindow), stops the sound and closes the window and SDL.
+    void closeWindow(Window& window);
+    // The frames at 60 a second until the window closes, the frame limit or the screenshot; the exit code.
+    int runFrames(engine::Application& app, Window& window);
+    // Every waiting event of the window, done; false when the window is closed.
+    bool takeWindowEvents(engine::Application& app, Window& window, WindowInputTranslator& translator,
+                          long frame);
+    bool saveScreenshot(Window& window);
+    // One frame of the game: the watched map, the replay's touches, the step and the trace line.
+    void playFrame(long frame);
+    // A touch or key to the game, and into the recording on its frame.
+    void sendTouch(long frame, const TouchEvent& event);
     void feedReplay(long frame);
     // Before launch: the class of the frame goes into the recording and is checked against the
     // replay's.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "EngineTestSupport.h"
 #include "engine/base/Base64.h"
@@ -40,6 +41,45 @@ TEST(AutoreleasePool, ObjectLivesExactlyUntilTheDrain) {
     EXPECT_EQ(destroyed, 1) << "the unretained object goes at the drain, the retained one stays";
     kept->release();
     EXPECT_EQ(destroyed, 2);
+}
+
+// An object whose init with arguments succeeds or fails as it is told, for initOrDelete.
+class Initialised : public Ref {
+public:
+    explicit Initialised(int* destroyed) : _destroyed(destroyed) {}
+    ~Initialised() override { ++*_destroyed; }
+    bool initWith(bool succeed, const std::string& name) {
+        _name = name;
+        return succeed;
+    }
+    const std::string& name() const { return _name; }
+
+private:
+    int* _destroyed;
+    std::string _name;
+};
+
+TEST(AutoreleasePool, InitOrDeleteKeepsWhatInitsAndDeletesWhatFails) {
+    for (const bool succeed : {true, false}) {
+        SCOPED_TRACE(succeed ? "init succeeds" : "init fails");
+        int destroyed = 0;
+        const size_t pooled = AutoreleasePool::getInstance()->size();
+        Initialised* object =
+            initOrDelete(new Initialised(&destroyed), &Initialised::initWith, succeed, std::string("probe"));
+        if (succeed) {
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->name(), "probe") << "the arguments reach the init";
+            EXPECT_TRUE(AutoreleasePool::getInstance()->contains(object));
+            EXPECT_EQ(object->getReferenceCount(), 1u) << "its one reference is the pool's";
+            EXPECT_EQ(destroyed, 0);
+            AutoreleasePool::getInstance()->drain();
+            EXPECT_EQ(destroyed, 1);
+        } else {
+            EXPECT_EQ(object, nullptr);
+            EXPECT_EQ(destroyed, 1) << "a failed object is deleted at once";
+            EXPECT_EQ(AutoreleasePool::getInstance()->size(), pooled) << "and never pooled";
+        }
+    }
 }
 
 TEST(RetainingVector, CopiesRetainAndErasingReleases) {

@@ -11,9 +11,9 @@
 #include "engine/render/DrawNode.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
-#include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -24,15 +24,11 @@ namespace {
 
 TEST(CharactersPicture, SixCharactersWithTheirBoxes) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_Window* window = SDL_CreateWindow("characters", 0, 0, 1024, 300, 0);
-    ASSERT_NE(window, nullptr);
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    ASSERT_NE(sdl, nullptr);
+    SdlWindow window;
+    ASSERT_TRUE(window.open({"characters", 1024, 300})) << window.error();
     auto* director = Director::getInstance();
     director->reset();
-    auto* backend = new SdlRenderBackend(sdl);
-    director->getRenderer()->setBackend(backend);
+    SdlRenderBackend* backend = window.attachTo(director->getRenderer());
     director->setFrameSize(Size(1024, 300));
     director->setDesignResolutionSize(1024, 300);
     director->setContentScaleFactor(1.0f);
@@ -109,9 +105,7 @@ TEST(CharactersPicture, SixCharactersWithTheirBoxes) {
     }
     frame->release();
     director->reset();
-    director->getRenderer()->setBackend(new NullRenderBackend());
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
+    window.close();
     SDL_Quit();
 }
 

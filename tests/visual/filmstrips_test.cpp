@@ -15,9 +15,9 @@
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
-#include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "skeleton/SkeletonAnimation.h"
@@ -132,15 +132,11 @@ TEST_P(FilmstripTest, EveryAnimationItsActionsPlayMovesFrameByFrame) {
     const int width = kLabelWidth + kFrames * kCellWidth;
     const int height = int(strip.rows.size()) * kCellHeight;
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_Window* window = SDL_CreateWindow("filmstrip", 0, 0, width, height, 0);
-    ASSERT_NE(window, nullptr);
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    ASSERT_NE(sdl, nullptr);
+    SdlWindow window;
+    ASSERT_TRUE(window.open({"filmstrip", width, height})) << window.error();
     auto* director = Director::getInstance();
     director->reset();
-    auto* backend = new SdlRenderBackend(sdl);
-    director->getRenderer()->setBackend(backend);
+    SdlRenderBackend* backend = window.attachTo(director->getRenderer());
     director->setFrameSize(Size(float(width), float(height)));
     director->setDesignResolutionSize(float(width), float(height));
     director->setContentScaleFactor(1.0f);
@@ -213,9 +209,7 @@ TEST_P(FilmstripTest, EveryAnimationItsActionsPlayMovesFrameByFrame) {
     }
     frame->release();
     director->reset();
-    director->getRenderer()->setBackend(new NullRenderBackend());
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
+    window.close();
     SDL_Quit();
 }
 

@@ -18,9 +18,9 @@
 #include "engine/base/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
-#include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -68,16 +68,10 @@ public:
         // Burning rooms keep burning while the page is looked at.
         _firingTime = CommonConstant::FIRING_TIME;
         CommonConstant::FIRING_TIME = 1000.0f;
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        _window = SDL_CreateWindow("rooms", 0, 0, widthPx, heightPx, 0);
-        _sdl = _window
-                   ? SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
-                   : nullptr;
-        if (!_sdl) return;
+        if (!_window.open({"rooms", widthPx, heightPx})) return;
         auto* director = Director::getInstance();
         director->reset();
-        _backend = new SdlRenderBackend(_sdl);
-        director->getRenderer()->setBackend(_backend);
+        _backend = _window.attachTo(director->getRenderer());
         director->setFrameSize(Size(float(widthPx), float(heightPx)));
         director->setDesignResolutionSize(float(widthPx), float(heightPx));
         director->setContentScaleFactor(contentScale);
@@ -94,14 +88,12 @@ public:
     ~Page() {
         auto* director = Director::getInstance();
         director->reset();
-        director->getRenderer()->setBackend(new NullRenderBackend());
+        _window.close();
         director->setContentScaleFactor(1.0f);
-        if (_sdl) SDL_DestroyRenderer(_sdl);
-        if (_window) SDL_DestroyWindow(_window);
         CommonConstant::applyUnitSize(CommonConstant::UNIT_SIZE_IPAD);
         CommonConstant::FIRING_TIME = _firingTime;
     }
-    bool ready() const { return _sdl != nullptr; }
+    bool ready() const { return _window.isOpen(); }
 
     // The next free cells for a room of w x h cells (one cell apart, a line for its label below).
     void slot(int w, int h, int& column, int& row) {
@@ -167,8 +159,7 @@ public:
 private:
     int _width, _height;
     Size _unit;
-    SDL_Window* _window = nullptr;
-    SDL_Renderer* _sdl = nullptr;
+    SdlWindow _window;
     SdlRenderBackend* _backend = nullptr;
     Scene* _scene = nullptr;
     Layer* _map = nullptr;

@@ -12,10 +12,10 @@
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
-#include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
@@ -108,14 +108,9 @@ protected:
     // Opens a window of `w` x `h` pixels showing a `dw` x `dh` design area at content scale `scale`.
     void open(int w, int h, float dw, float dh, float scale) {
         Director::getInstance()->reset();
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        window = SDL_CreateWindow("visual test", 0, 0, w, h, 0);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        backend = new SdlRenderBackend(renderer);
+        ASSERT_TRUE(window.open({"visual test", w, h})) << window.error();
         auto* director = Director::getInstance();
-        director->getRenderer()->setBackend(backend);
+        backend = window.attachTo(director->getRenderer());
         director->setFrameSize(Size(float(w), float(h)));
         director->setDesignResolutionSize(dw, dh);
         director->setContentScaleFactor(scale);
@@ -135,10 +130,8 @@ protected:
     void TearDown() override {
         auto* director = Director::getInstance();
         director->reset();
-        director->getRenderer()->setBackend(new NullRenderBackend());
+        window.close();
         director->setContentScaleFactor(1.0f);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
     }
     void background(Color4B colour) { scene->addChild(LayerColor::create(colour), -10); }
     // Design point to frame pixel (rows from the top).
@@ -153,8 +146,7 @@ protected:
         return pixel(image, int(p.x), int(p.y));
     }
 
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SdlWindow window;
     SdlRenderBackend* backend = nullptr;
     Scene* scene = nullptr;
 };
@@ -266,8 +258,6 @@ TEST_F(VisualTest, PictureSizesInPointsFollowTheContentScale) {
         EXPECT_NEAR(box.width(), c.pixels, 1);
         EXPECT_NEAR(box.height(), c.pixels, 1);
         TearDown();
-        window = nullptr;
-        renderer = nullptr;
     }
 }
 

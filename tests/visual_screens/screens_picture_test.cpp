@@ -27,6 +27,7 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/scene/Director.h"
 #include "frame/CommonConstant.h"
 #include "frame/CommonFunction.h"
@@ -215,20 +216,16 @@ TEST_F(ScreensPicture, EveryScreenAtEveryWindowSizeOnOneSheet) {
 
     for (int column = 0; column < columns; ++column) {
         const Window& window = kWindows[column];
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        SDL_Window* sdlWindow = SDL_CreateWindow("screens", 0, 0, window.w, window.h, 0);
-        ASSERT_NE(sdlWindow, nullptr) << SDL_GetError();
-        SDL_Renderer* renderer =
-            SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        auto* backend = new engine::SdlRenderBackend(renderer);
+        engine::SdlWindow sdlWindow;
+        ASSERT_TRUE(sdlWindow.open({"screens", window.w, window.h})) << sdlWindow.error();
+        engine::SdlRenderBackend* backend =
+            sdlWindow.attachTo(engine::Director::getInstance()->getRenderer());
         for (int row = 0; row < rows; ++row) {
             const Shot& shot = kShots[row];
             const std::string size = std::to_string(window.w) + "x" + std::to_string(window.h);
             SCOPED_TRACE(std::string(shot.name) + " at " + size);
             auto* director = engine::Director::getInstance();
             director->reset();
-            director->getRenderer()->setBackend(backend);
             screentest::useWindow(float(window.w), float(window.h));
             CommonFunction::reset();
             GameBaseLayer::resetSharedState();
@@ -256,9 +253,7 @@ TEST_F(ScreensPicture, EveryScreenAtEveryWindowSizeOnOneSheet) {
                             &sheet[(size_t(top + y) * sheetW + left) * 4]);
         }
         engine::Director::getInstance()->reset();
-        engine::Director::getInstance()->getRenderer()->setBackend(new engine::NullRenderBackend());
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(sdlWindow);
+        sdlWindow.close();
     }
     engine::Image picture;
     ASSERT_TRUE(picture.initWithRawData(sheet.data(), sheetW, sheetH));
