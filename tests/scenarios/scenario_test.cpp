@@ -197,11 +197,12 @@ const std::vector<Scenario>& scenarios() {
                 EXPECT_EQ(PlayScene::_listCells.toText(22, 22, 6, 8), "DFD\n");
             }),
         row("level_missing_from_the_table_gives_no_scene",
-            "a level the built-in table lacks gives no play scene, with a log line, and nothing crashes")
-            .onTable(135)
+            "a level the built-in table lacks (past the last of the 135) gives no play scene, with a log "
+            "line, and nothing crashes")
+            .onTable(136)
             .runs(0)
             .hasNoScene()
-            .logs({"level 135 has no record"}),
+            .logs({"level 136 has no record"}),
         row("running_man_on_the_key_wins",
             "a running man standing on the key's cell wins the level in the first frames of play")
             .onMap(2)
