@@ -88,7 +88,10 @@ def check_restart(run, last, table, data_dir):
         expected = ("LevelPassedScene", last)
     else:
         expected = None
-    if expected and (report.get("scene"), report.get("level")) != expected:
+    got = (report.get("scene"), report.get("level"))
+    # Past the last level the swap shows the last level's passed screen without playing a level, so
+    # the report names no level played (0) there.
+    if expected and got != expected and not (last == levelplay.LAST_SLOT and got == ("LevelPassedScene", 0)):
         faults.append("after a restart the menu's swap opens %s, not %s" % (report or "nothing", expected))
     if expected is None and report.get("scene") == "PlayScene":
         faults.append("after a restart the menu's swap plays level %s again" % report.get("level"))
