@@ -26,6 +26,7 @@
 #include "level/GameDefines.h"
 #include "play/PlayGrid.h"
 #include "rooms/RoomHost.h"
+#include "screens/HandDemonstration.h"
 
 namespace skeleton {
 class SkeletonAnimation;
@@ -517,11 +518,8 @@ public:
     void setUpTutorial();
     // The trigger: true when the demonstration starts now (the level then stands still).
     bool checkTutorialTrigger();
-    void playTutorialStartTouch(float dt);
-    void playTutorialMoveTouch();
-    void playTutorialTouchUp();
-    void playTutorialEndTouch();
-    void updateTutorialTouchMove(float dt);
+    // The veil and the hand at the trigger, and the hand's first showing (it repeats by itself).
+    void startTutorialDemonstration();
     void addTutorialSpriteMask(engine::RenderTexture* mask);
     // The player's first touch ends the demonstration for good.
     void stopTutorialDemonstration();
@@ -532,21 +530,17 @@ public:
     // After `info`'s room laid its cells: the move is made when it is the first tutorial room's.
     void checkTutorialEnd(RoomInfo* info);
 
-    engine::Sprite* getTutorialHand() const { return _tutorialHand; }
+    engine::Sprite* getTutorialHand() const { return _tutorialDemonstration.getHand(); }
     float getTutorialHandX() const { return _tutorialHandX; }
     bool isTutorialStage2() const { return _tutorialStage2; }
     const engine::Vector<RoomSprite*>& getTutorialRooms() const { return _tutorialRooms; }
 
 private:
-    struct TutorialPath {
-        engine::Vec2 start, end, control1, control2;
-        engine::Vec2 handAnchor;
-    };
-    TutorialPath tutorialPath() const;
+    HandDemonstration::Path tutorialPath() const;
     void putBackTutorialRoom();
 
     static bool _tutorialsEnabled;
-    engine::Sprite* _tutorialHand = nullptr;
+    HandDemonstration _tutorialDemonstration;
     engine::RenderTexture* _tutorialMask = nullptr;
     engine::Vector<engine::Sprite*> _tutorialHoles;
     float _tutorialHandX = 0.0f;

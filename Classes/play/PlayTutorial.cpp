@@ -6,22 +6,18 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "characters/RunningSprite.h"
-#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
-#include "engine/action/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "engine/render/Animate.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -30,7 +26,6 @@
 #include "level/LevelInfo.h"
 #include "level/RoomInfo.h"
 #include "rooms/RoomSprite.h"
-#include "screens/GuideHand.h"
 
 using engine::Size;
 using engine::Vec2;
@@ -39,8 +34,6 @@ bool PlayScene::_tutorialsEnabled = true;
 
 namespace {
 const int kTutorialLevels[] = {1, 2, 4, 32, 38};
-const char* const kMoveKey = "tutorialMove";
-const char* const kRestartKey = "tutorialRestart";
 
 // The rooms and the trigger of one tutorial, by level (and stage).
 struct TutorialRow {
@@ -144,15 +137,14 @@ bool PlayScene::checkTutorialTrigger() {
         if (character->isCharacterVisible()) character->freezeCharacter();
     }
     engine::log("PlayScene: the tutorial of level %d starts", _levelInfo->getLevel());
-    playTutorialStartTouch(0.0f);
+    startTutorialDemonstration();
     return true;
 }
 
 // ---- the demonstration ----------------------------------------------------------------------------------
 
-PlayScene::TutorialPath PlayScene::tutorialPath() const {
-    TutorialPath path;
-    path.handAnchor = Vec2(0.5f, 0.5f);
+HandDemonstration::Path PlayScene::tutorialPath() const {
+    HandDemonstration::Path path;
     if (_tutorialRooms.empty()) return path;
     const Size& u = CommonConstant::UNIT_SIZE;
     RoomSprite* first = _tutorialRooms.at(0);
@@ -170,21 +162,37 @@ PlayScene::TutorialPath PlayScene::tutorialPath() const {
         path.control1 = path.start;
         path.control2 = p + Vec2(4.5f * u.width, 0.0f);
     } else if (_tutorialRooms.size() >= 2) {
-        path.start = first->getGlobalCenterRoomPos();
-        path.end = _tutorialRooms.at(1)->getGlobalCenterRoomPos();
-        path.control1 = path.start;
-        path.control2 = (path.start + path.end) * 0.5f + Vec2(0.0f, 1.5f * u.height);
+        path = HandDemonstration::swapPath(first->getGlobalCenterRoomPos(),
+                                           _tutorialRooms.at(1)->getGlobalCenterRoomPos());
     }
     return path;
 }
 
-void PlayScene::playTutorialStartTouch(float /*dt*/) {
+void PlayScene::startTutorialDemonstration() {
     if (!_isTutorialPlaying) return;
-    const TutorialPath path = tutorialPath();
-    if (!_tutorialHand) {
-        // Without its pictures the hand is an empty sprite: the demonstration still runs.
-        _tutorialHand = GuideHand::create();
-        _mapLayer->addChild(_tutorialHand, Z_ORDER_TUTORIAL_HAND);
+    if (!_tutorialDemonstration.getHand()) {
+        HandDemonstration::Settings settings;
+        settings.moveSeconds = TUTORIAL_MOVE_TIME;
+        settings.holdSeconds = TUTORIAL_HOLD_TIME;
+        settings.pauseSeconds = TUTORIAL_PAUSE_TIME;
+        settings.pause = HandDemonstration::Pause::HAND_HIDDEN;
+        HandDemonstration::Host host;
+        host.path = [this] { return tutorialPath(); };
+        host.press = [this](const Vec2& point) { processTouchBegin(point); };
+        host.follow = [this](const Vec2& point) {
+            if (_selectedRoom) processTouchMove(point);
+        };
+        host.letGo = [this] {
+            putBackTutorialRoom();
+            cancelSwapRoomAction();
+        };
+        // The player may act once the first demonstration has ended.
+        host.shown = [this] {
+            if (!_touchListener) createTouchListener();
+        };
+        host.mayShow = [this] { return _isTutorialPlaying; };
+        _tutorialDemonstration.setUp(this, settings, std::move(host));
+        _tutorialDemonstration.putHandOn(_mapLayer, Z_ORDER_TUTORIAL_HAND);
         // The veil: the visible area darkened, open over the holes.
         const Size visible = engine::Director::getInstance()->getVisibleSize();
         _tutorialMask =
@@ -202,53 +210,7 @@ void PlayScene::playTutorialStartTouch(float /*dt*/) {
             _tutorialMask->runAction(engine::CallFunc::create([this, mask] { addTutorialSpriteMask(mask); }));
         }
     }
-    _tutorialHand->stopAllActions();
-    _tutorialHand->setAnchorPoint(path.handAnchor);
-    _tutorialHand->setVisible(true);
-    _tutorialHand->setOpacity(255);
-    _tutorialHand->setPosition(path.start);
-    std::vector<engine::FiniteTimeAction*> steps;
-    if (engine::FiniteTimeAction* press = GuideHand::press()) steps.push_back(press);
-    steps.push_back(engine::CallFunc::create([this] { playTutorialMoveTouch(); }));
-    _tutorialHand->runAction(engine::Sequence::create(steps));
-}
-
-void PlayScene::playTutorialMoveTouch() {
-    if (!_tutorialHand) return;
-    const TutorialPath path = tutorialPath();
-    processTouchBegin(path.start);
-    schedule([this](float dt) { updateTutorialTouchMove(dt); }, 1.0f / 60.0f, kMoveKey);
-    engine::BezierConfig curve;
-    curve.controlPoint_1 = path.control1;
-    curve.controlPoint_2 = path.control2;
-    curve.endPosition = path.end;
-    _tutorialHand->runAction(engine::Sequence::create(
-        engine::EaseExponentialInOut::create(engine::BezierTo::create(TUTORIAL_MOVE_TIME, curve)),
-        engine::DelayTime::create(TUTORIAL_HOLD_TIME),
-        engine::CallFunc::create([this] { playTutorialTouchUp(); })));
-}
-
-void PlayScene::playTutorialTouchUp() {
-    if (!_tutorialHand) return;
-    std::vector<engine::FiniteTimeAction*> steps;
-    if (engine::FiniteTimeAction* lift = GuideHand::lift()) steps.push_back(lift);
-    steps.push_back(engine::CallFunc::create([this] { playTutorialEndTouch(); }));
-    steps.push_back(engine::FadeOut::create(GuideHand::FADE_SECONDS));
-    _tutorialHand->runAction(engine::Sequence::create(steps));
-}
-
-void PlayScene::playTutorialEndTouch() {
-    unschedule(kMoveKey);
-    putBackTutorialRoom();
-    cancelSwapRoomAction();
-    if (_tutorialHand) _tutorialHand->setVisible(false);
-    // The player may act once the first demonstration has ended.
-    if (!_touchListener) createTouchListener();
-    scheduleOnce([this](float dt) { playTutorialStartTouch(dt); }, TUTORIAL_PAUSE_TIME, kRestartKey);
-}
-
-void PlayScene::updateTutorialTouchMove(float /*dt*/) {
-    if (_tutorialHand && _selectedRoom) processTouchMove(_tutorialHand->getPosition());
+    _tutorialDemonstration.show();
 }
 
 void PlayScene::putBackTutorialRoom() {
@@ -294,18 +256,11 @@ void PlayScene::keepTutorialStop() {
 // ---- the player's move ----------------------------------------------------------------------------------
 
 void PlayScene::stopTutorialDemonstration() {
-    if (!_tutorialHand) return;
-    _tutorialHand->stopAllActions();
-    _tutorialHand->removeFromParent();
-    _tutorialHand = nullptr;
-    unschedule(kRestartKey);
-    unschedule(kMoveKey);
-    putBackTutorialRoom();
-    cancelSwapRoomAction();
+    _tutorialDemonstration.stop();
 }
 
 void PlayScene::checkTutorialEnd(RoomInfo* info) {
-    if (!_isTutorialPlaying || _tutorialRooms.empty() || _tutorialHand || !info) return;
+    if (!_isTutorialPlaying || _tutorialRooms.empty() || _tutorialDemonstration.getHand() || !info) return;
     RoomSprite* first = _tutorialRooms.at(0);
     if (getRoomForBasicCell(info->getRowId(), info->getColumnId()) != first) return;
     const int level = _levelInfo->getLevel();

@@ -3,19 +3,17 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
-#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListener.h"
-#include "engine/render/Animate.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -27,7 +25,6 @@
 #include "rooms/RoomSprite.h"
 #include "screens/CreditScene.h"
 #include "screens/GraySprite.h"
-#include "screens/GuideHand.h"
 #include "screens/SceneFlow.h"
 #include "screens/ScreenWidgets.h"
 #include "screens/SettingScene.h"
@@ -53,14 +50,10 @@ constexpr int kSighBaseSeconds = 6;
 constexpr int kSighExtraSeconds = 10;  // 0 to 9 more
 constexpr int kLoopsBeforeMaybeRest = 3;
 constexpr int kLoopsBeforeRest = 4;
-constexpr int kRestOdds = 49;      // 0..99 at most this: even odds
-constexpr float kHandRise = 1.5f;  // unit heights above the line between the rooms
+constexpr int kRestOdds = 49;  // 0..99 at most this: even odds
 constexpr float kHandWaitSeconds = 0.5f;
 constexpr float kHandRestartSeconds = 1.0f;
-constexpr float kSimulatedMoveInterval = 1.0f / 60.0f;
 constexpr int kTagSigh = 31;
-constexpr int kTagHandRestart = 32;
-const char* const kSimulatedMoveKey = "MenuScene::updateTutorialTouchMove";
 
 // The hero's animation notifications, as the skeleton gives them.
 constexpr int kEventStart = 0;
@@ -189,7 +182,7 @@ bool MenuScene::onKeyPressed(engine::KeyCode key) {
         return true;
     }
     engine::log("MenuScene: the enter key swaps the outer rooms");
-    if (_tutorialHand) removeTutorial();
+    removeTutorial();
     cancelSwapRoomAction();
     _selectedRoom = _menuRooms.at(0);
     startSwap(_menuRooms.at(1));
@@ -287,7 +280,7 @@ void MenuScene::addGoogleAnalyticsOsVersion() {
 
 bool MenuScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (_isBusy || _isLeaving || _isTouching) return false;
-    if (_tutorialHand) removeTutorial();
+    removeTutorial();
     _isTouching = true;
     processTouchBegin(convertToNodeSpace(touch->getLocation()));
     // The level to open is not known before the saved progress has arrived: the rooms wait for it.
@@ -589,71 +582,30 @@ void MenuScene::playSighSoundEffect() {
 
 void MenuScene::createTutorial() {
     if (_menuRooms.size() != 2) return;
-    _tutorialHand = GuideHand::create();
-    _tutorialHand->setPosition(roomCentre(_menuRooms.at(0)));
-    addChild(_tutorialHand, Z_ORDER_HAND);
-    playTutorialStartTouch();
+    HandDemonstration::Settings settings;
+    settings.moveSeconds = HAND_MOVE_SECONDS;
+    settings.holdSeconds = kHandWaitSeconds;
+    settings.pauseSeconds = kHandRestartSeconds;
+    settings.pause = HandDemonstration::Pause::HAND_FADES;
+    settings.pinsLastFrames = true;
+    HandDemonstration::Host host;
+    host.path = [this] {
+        return HandDemonstration::swapPath(roomCentre(_menuRooms.at(0)), roomCentre(_menuRooms.at(1)));
+    };
+    host.press = [this](const engine::Vec2& point) { processTouchBegin(point); };
+    host.follow = [this](const engine::Vec2& point) {
+        if (_selectedRoom) processTouchMove(point);
+    };
+    // The demonstration lets go without swapping.
+    host.letGo = [this] {
+        cancelSwapRoomAction();
+        releasePressedNode();
+    };
+    _tutorial.setUp(this, settings, std::move(host));
+    _tutorial.putHandOn(this, Z_ORDER_HAND);
+    _tutorial.show();
 }
 
 void MenuScene::removeTutorial() {
-    if (!_tutorialHand) return;
-    unschedule(kSimulatedMoveKey);
-    _tutorialHand->stopAllActions();
-    cancelSwapRoomAction();
-    releasePressedNode();
-    _tutorialHand->removeFromParent();
-    _tutorialHand = nullptr;
-}
-
-// Every step runs as an action of the hand, so a hand removed between two steps takes the rest with it.
-void MenuScene::playTutorialStartTouch() {
-    if (!_tutorialHand) return;
-    _tutorialHand->setPosition(roomCentre(_menuRooms.at(0)));
-    _tutorialHand->setVisible(true);
-    _tutorialHand->setOpacity(255);
-    _tutorialHand->runAction(GameUtils::gSequenceAction(
-        GuideHand::press(), engine::CallFunc::create([this] { playTutorialMoveTouch(); })));
-}
-
-void MenuScene::playTutorialMoveTouch() {
-    if (!_tutorialHand) return;
-    _tutorialHand->setSpriteFrame("touch_down_3.png");
-    const engine::Vec2 start = roomCentre(_menuRooms.at(0));
-    const engine::Vec2 end = roomCentre(_menuRooms.at(1));
-    processTouchBegin(start);
-    engine::BezierConfig curve;
-    curve.controlPoint_1 = start;
-    curve.controlPoint_2 =
-        (start + end) * 0.5f + engine::Vec2(0.0f, kHandRise * CommonConstant::UNIT_SIZE.height);
-    curve.endPosition = end;
-    schedule([this](float dt) { updateTutorialTouchMove(dt); }, kSimulatedMoveInterval, kSimulatedMoveKey);
-    _tutorialHand->runAction(GameUtils::gSequenceAction(
-        engine::EaseExponentialInOut::create(engine::BezierTo::create(HAND_MOVE_SECONDS, curve)),
-        engine::DelayTime::create(kHandWaitSeconds),
-        engine::CallFunc::create([this] { playTutorialTouchUp(); })));
-}
-
-void MenuScene::playTutorialTouchUp() {
-    if (!_tutorialHand) return;
-    _tutorialHand->runAction(GameUtils::gSequenceAction(
-        GuideHand::lift(), engine::CallFunc::create([this] { playTutorialEndTouch(); }),
-        engine::FadeOut::create(GuideHand::FADE_SECONDS)));
-}
-
-void MenuScene::playTutorialEndTouch() {
-    if (!_tutorialHand) return;
-    unschedule(kSimulatedMoveKey);
-    _tutorialHand->setSpriteFrame("touch_up_1.png");
-    // The demonstration lets go without swapping.
-    cancelSwapRoomAction();
-    releasePressedNode();
-    engine::Action* again = _tutorialHand->runAction(
-        GameUtils::gSequenceAction(engine::DelayTime::create(kHandRestartSeconds),
-                                   engine::CallFunc::create([this] { playTutorialStartTouch(); })));
-    again->setTag(kTagHandRestart);
-}
-
-void MenuScene::updateTutorialTouchMove(float) {
-    if (!_tutorialHand || !_selectedRoom) return;
-    processTouchMove(_tutorialHand->getPosition());
+    _tutorial.stop();
 }

@@ -20,6 +20,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Vector.h"
 #include "engine/event/Event.h"
+#include "screens/HandDemonstration.h"
 #include "screens/ScreenBaseLayer.h"
 
 namespace engine {
@@ -103,12 +104,8 @@ public:
     void finishSwapRoom();
 
     // ---- the hand ----------------------------------------------------------------------------------
+    // The hand's demonstration of the swap: the left room dragged over the right one, in a loop.
     void createTutorial();
-    void playTutorialStartTouch();
-    void playTutorialMoveTouch();
-    void playTutorialTouchUp();
-    void playTutorialEndTouch();
-    void updateTutorialTouchMove(float dt);
 
     // "isFirstTime" in the store becomes false the first time a menu sees it true.
     void addGoogleAnalyticsOsVersion();
@@ -132,7 +129,7 @@ public:
     RoomSprite* getMiddleRoom() const { return _middleRoom; }
     skeleton::SkeletonAnimation* getHero() const { return _heroSkeleton; }
     engine::Label* getSwapLabel() const { return _swapLabel; }
-    engine::Sprite* getTutorialHand() const { return _tutorialHand; }
+    engine::Sprite* getTutorialHand() const { return _tutorial.getHand(); }
     engine::Node* getPressedNode() const { return _pressedNode; }
     RoomSprite* getSelectedRoom() const { return _selectedRoom; }
     RoomSprite* getDragCopy() const { return _dragCopy; }
@@ -168,7 +165,7 @@ private:
     RoomSprite* _selectedRoom = nullptr;
     RoomSprite* _dragCopy = nullptr;
     RoomSprite* _swapTargetRoom = nullptr;
-    engine::Sprite* _tutorialHand = nullptr;
+    HandDemonstration _tutorial;
     bool _isBusy = false;
     bool _firstEntryPending = true;
     // A real finger is down (only one at a time).
