@@ -423,10 +423,11 @@ void RoomSprite::extendLongLadder(ObjectSprite* ladder) {
     // of the picture at its ends, children of the ladder (they turn, fade and hide with it, and its
     // box leaves them out), draw the rungs from floor to ceiling.
     const Size size = ladder->getContentSize();
-    if (size.height <= 0.0f) return;
+    engine::SpriteFrame* frame = ladder->getSpriteFrame();
+    if (size.height <= 0.0f || !frame) return;
     ladder->setCascadeOpacityEnabled(true);
     for (float end : {-0.25f, 1.25f}) {
-        engine::Sprite* piece = engine::Sprite::createWithSpriteFrameName("item_ladder_long.png");
+        engine::Sprite* piece = engine::Sprite::createWithSpriteFrame(frame);
         if (!piece) return;
         piece->setScale(1.0f, 0.5f);
         piece->setPosition(Vec2(size.width / 2.0f, end * size.height));
